@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace rv {
+
+// What a failed open did to the file's attempt count.
+enum class TAftelling {
+    NietGeteld, // unprotected, inconsistent counts, or not a vault file name: the file is left as it is
+    Afgeteld,   // one attempt fewer is left
+    Vernietigd, // that was the last attempt: the file is destroyed
+};
+
+// A wrong password (or a file that is not a vault) on opening: counts one attempt down in a protected file and
+// destroys it at zero. Only consistent counts (1 <= Pogingen <= BBFPA) of a file named as a vault or as a backup of
+// one are counted.
+TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen);
+
+// The attempt bytes a save writes: the configured number in both when protection is on for this run (LBFP) and in
+// the settings (GBFP), otherwise 0 in both.
+struct TPogingBytes {
+    int BBFPA = 0;
+    int Pogingen = 0;
+};
+TPogingBytes StempelPogingen(bool LBFP, bool GBFP, int GBFPA);
+
+} // namespace rv

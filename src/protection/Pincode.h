@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+namespace rv {
+
+// The PIN a new vault gets until the settings of the installation name another.
+inline constexpr std::string_view StandaardPincode = "0000";
+
+} // namespace rv

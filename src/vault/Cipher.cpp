@@ -1,0 +1,119 @@
+#include "vault/Cipher.h"
+
+#include "app/Version.h"
+
+#include <array>
+
+namespace rv {
+
+namespace {
+
+// Tweak per program version. Part of the file format: never change these numbers.
+struct Tweak {
+    std::string_view versie;
+    uint16_t nummer;
+};
+constexpr std::array<Tweak, 16> Tweaks{{
+    {"3.0", 23},  {"3.1", 23},  {"3.2", 61},  {"3.3", 61},  {"3.4", 97},  {"3.5", 97},  {"4.0", 131}, {"4.1", 131},
+    {"4.2", 173}, {"4.3", 173}, {"4.4", 199}, {"4.5", 199}, {"4.6", 211}, {"4.7", 211}, {"4.8", 241}, {"5.0", 241},
+}};
+
+uint16_t tweakOf(std::string_view versie)
+{
+    for (const auto &t : Tweaks)
+        if (t.versie == versie)
+            return t.nummer;
+    return 0;
+}
+
+// Hex digit value of a character, or -1. Characters below 32 or above 127 are invalid as well.
+constexpr std::array<int8_t, 256> HexValues = [] {
+    std::array<int8_t, 256> t{};
+    for (auto &v : t)
+        v = -1;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = static_cast<int8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        t[c] = static_cast<int8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c)
+        t[c] = static_cast<int8_t>(c - 'a' + 10);
+    return t;
+}();
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+} // namespace
+
+TSleutels MaakSleutels(std::string_view wachtwoord)
+{
+    TSleutels k;
+    uint32_t i = 0;
+    for (unsigned char c : wachtwoord) {
+        ++i;
+        // Ord × i × 3 in signed 32-bit arithmetic (wrapping), widened with its sign.
+        auto product = static_cast<int32_t>(static_cast<uint32_t>(c) * i * 3u);
+        k.C1 += static_cast<uint64_t>(static_cast<int64_t>(product));
+    }
+    k.C2 = k.C1 << 1;
+    k.C3 = k.C1 >> 1;
+    return k;
+}
+
+uint16_t GetVersionNumber(int Kind, std::string_view versie)
+{
+    if (Kind == 1)
+        return tweakOf(versie);
+    if (Kind == 2)
+        return versie <= std::string_view("2.3") ? 0 : tweakOf(versie);
+    return 0;
+}
+
+void EncryptRawInto(std::string &out, std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
+{
+    const size_t start = out.size();
+    out.resize(start + 2 * S.size());
+    char *o = out.data() + start;
+    uint64_t key = StartKey;
+    for (unsigned char p : S) {
+        const unsigned c = p ^ static_cast<unsigned>((key >> 8) & 255);
+        *o++ = HexDigits[c >> 4];
+        *o++ = HexDigits[c & 15];
+        key = (c + key) * Constant1 + Constant2;
+    }
+}
+
+std::string EncryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
+{
+    std::string out;
+    EncryptRawInto(out, S, StartKey, Constant1, Constant2);
+    return out;
+}
+
+std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
+{
+    const size_t n = S.size() / 2;
+    std::string out(n, '\0');
+    const auto *s = reinterpret_cast<const unsigned char *>(S.data());
+    uint64_t key = StartKey;
+    for (size_t k = 0; k < n; ++k) {
+        const int hi = HexValues[s[2 * k]];
+        const int lo = HexValues[s[2 * k + 1]];
+        const unsigned c = (hi < 0 || lo < 0) ? 0u : static_cast<unsigned>(hi * 16 + lo);
+        out[k] = static_cast<char>(c ^ static_cast<unsigned>((key >> 8) & 255));
+        key = (c + key) * Constant1 + Constant2;
+    }
+    return out;
+}
+
+std::string Encrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
+{
+    return EncryptRaw(S, StartKey + GetVersionNumber(1, GHuidigeVersie()), Constant1, Constant2);
+}
+
+std::string Decrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2,
+                    std::string_view GBestandsVersie)
+{
+    return DecryptRaw(S, StartKey + GetVersionNumber(2, GBestandsVersie), Constant1, Constant2);
+}
+
+} // namespace rv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rv {
+
+// The three key numbers derived from a master password. All zero means "no password".
+struct TSleutels {
+    uint64_t C1 = 0;
+    uint64_t C2 = 0;
+    uint64_t C3 = 0;
+
+    bool geldig() const { return C1 != 0 || C2 != 0 || C3 != 0; }
+    // The legacy format uses only the low 16 bits of each number.
+    TSleutels laag16() const { return {C1 & 0xFFFF, C2 & 0xFFFF, C3 & 0xFFFF}; }
+};
+
+// Derives the key numbers from the password's bytes.
+TSleutels MaakSleutels(std::string_view wachtwoord);
+
+// Version tweak added to the start key. Kind 1: the running program's version (enciphering); Kind 2: the version of
+// the file being read (deciphering). Versions outside the table, and for Kind 2 versions up to "2.3", give 0.
+uint16_t GetVersionNumber(int Kind, std::string_view versie);
+
+// Enciphers S into upper-case hexadecimal digit pairs. StartKey is taken as is: callers add the version tweak.
+std::string EncryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
+// Appends the enciphered form of S to out.
+void EncryptRawInto(std::string &out, std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
+
+// Deciphers a text of hexadecimal pairs; never fails (invalid pairs count as cipher byte 0).
+std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
+
+// Encrypt with the running program's version tweak.
+std::string Encrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
+
+// Decrypt with the tweak of the file version GBestandsVersie.
+std::string Decrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2,
+                    std::string_view GBestandsVersie);
+
+} // namespace rv

@@ -1,0 +1,89 @@
+#include "vault/Model.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace rv {
+
+namespace {
+
+bool isAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+} // namespace
+
+bool NaamGelijk(std::string_view a, std::string_view b)
+{
+    if (isAscii(a) && isAscii(b))
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    auto qa = QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()));
+    auto qb = QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
+    return qa.toLower() == qb.toLower();
+}
+
+bool GroepBestaat(const TKluis &kluis, std::string_view Groep)
+{
+    return std::any_of(kluis.Groepen.begin(), kluis.Groepen.end(),
+                       [&](const TGroep &g) { return NaamGelijk(g.GroepsNaam, Groep); });
+}
+
+bool ZitInGroep(const TKluis &kluis, std::string_view Groep, std::string_view Item)
+{
+    if (!GroepBestaat(kluis, Groep))
+        return false;
+    return std::any_of(kluis.Items.begin(), kluis.Items.end(), [&](const TItem &i) {
+        return NaamGelijk(i.ItemNaam, Item) && NaamGelijk(i.GroepsNaam, Groep);
+    });
+}
+
+void Sorteer(TKluis &kluis)
+{
+    // A full bubble sort that swaps only on "greater" is a stable sort; std::string compares bytes as unsigned.
+    std::stable_sort(kluis.Groepen.begin(), kluis.Groepen.end(),
+                     [](const TGroep &a, const TGroep &b) { return a.GroepsNaam < b.GroepsNaam; });
+    std::stable_sort(kluis.Items.begin(), kluis.Items.end(),
+                     [](const TItem &a, const TItem &b) { return a.ItemNaam < b.ItemNaam; });
+}
+
+std::vector<std::vector<const TItem *>> ItemsPerGroep(const TKluis &kluis)
+{
+    std::unordered_map<std::string_view, size_t> index;
+    index.reserve(kluis.Groepen.size());
+    for (size_t g = 0; g < kluis.Groepen.size(); ++g)
+        index.emplace(kluis.Groepen[g].GroepsNaam, g); // the first of equal names takes the items
+    std::vector<std::vector<const TItem *>> per(kluis.Groepen.size());
+    for (const auto &i : kluis.Items)
+        if (auto at = index.find(i.GroepsNaam); at != index.end())
+            per[at->second].push_back(&i);
+    for (size_t g = 0; g < kluis.Groepen.size(); ++g)
+        if (index[kluis.Groepen[g].GroepsNaam] != g)
+            per[g] = per[index[kluis.Groepen[g].GroepsNaam]];
+    return per;
+}
+
+size_t AantalTekens(std::string_view s)
+{
+    size_t n = 0;
+    for (char c : s)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string VerwijderAmpersand(std::string_view S)
+{
+    std::string r;
+    r.reserve(S.size());
+    for (char c : S)
+        if (c != '&')
+            r += c;
+    return r;
+}
+
+} // namespace rv

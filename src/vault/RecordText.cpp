@@ -1,0 +1,297 @@
+#include "vault/RecordText.h"
+
+#include "app/Version.h"
+#include "vault/FileIO.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace rv {
+
+namespace {
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian), and back.
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void civilFromDays(int64_t z, int64_t &y, unsigned &m, unsigned &d)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+const int64_t Dag0 = daysFromCivil(1899, 12, 30);
+
+std::string_view trim(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Whether s starts with tag (upper case), in any letter case.
+bool begintMet(std::string_view s, std::string_view tag)
+{
+    if (s.size() < tag.size())
+        return false;
+    for (size_t i = 0; i < tag.size(); ++i) {
+        char c = s[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != tag[i])
+            return false;
+    }
+    return true;
+}
+
+// The value of a tag line: from position `vanaf` (counted from 1) to the end, less the last character.
+std::string waardeVan(std::string_view r, size_t vanaf)
+{
+    if (r.size() < vanaf)
+        return {};
+    return std::string(r.substr(vanaf - 1, r.size() - vanaf));
+}
+
+struct Schrijver {
+    std::string &uit;
+    void regel(int tabs, std::string_view a, std::string_view b = {}, std::string_view c = {})
+    {
+        uit.append(static_cast<size_t>(tabs), '\t');
+        uit += a;
+        uit += b;
+        uit += c;
+        uit += '\r';
+    }
+    void veld(std::string_view tag, std::string_view waarde) { regel(2, tag, waarde, ">"); }
+};
+
+} // namespace
+
+std::string DatumTekst(double VerloopDatum)
+{
+    int64_t y = 1899;
+    unsigned m = 12, d = 30;
+    if (std::isfinite(VerloopDatum) && std::fabs(VerloopDatum) < 4e6)
+        civilFromDays(Dag0 + static_cast<int64_t>(std::trunc(VerloopDatum)), y, m, d);
+    if (y < 1 || y > 9999) {
+        y = 1899, m = 12, d = 30;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02u-%02u-%04d", d, m, static_cast<int>(y));
+    return buf;
+}
+
+std::optional<double> LeesDatum(std::string_view tekst)
+{
+    unsigned dmy[3] = {0, 0, 0};
+    const char *p = tekst.data();
+    const char *end = p + tekst.size();
+    for (int i = 0; i < 3; ++i) {
+        const char *begin = p;
+        auto r = std::from_chars(p, end, dmy[i]);
+        const auto digits = r.ptr - begin;
+        if (r.ec != std::errc() || digits < 1 || (i < 2 && digits > 2) || (i == 2 && digits != 4))
+            return std::nullopt;
+        p = r.ptr;
+        if (i < 2) {
+            if (p == end || *p != '-')
+                return std::nullopt;
+            ++p;
+        }
+    }
+    if (p != end)
+        return std::nullopt;
+    const unsigned d = dmy[0], m = dmy[1], y = dmy[2];
+    static constexpr unsigned dagen[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool schrikkel = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > dagen[m - 1] || (m == 2 && d == 29 && !schrikkel))
+        return std::nullopt;
+    return static_cast<double>(daysFromCivil(y, m, d) - Dag0);
+}
+
+std::vector<std::string_view> SplitRegels(std::string_view tekst)
+{
+    std::vector<std::string_view> regels;
+    regels.reserve(tekst.size() / 24 + 1);
+    size_t begin = 0;
+    const size_t n = tekst.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = tekst[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        regels.push_back(tekst.substr(begin, i - begin));
+        if (c == '\r' && i + 1 < n && tekst[i + 1] == '\n')
+            ++i;
+        begin = i + 1;
+    }
+    if (begin < n)
+        regels.push_back(tekst.substr(begin));
+    return regels;
+}
+
+std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
+                               const std::vector<std::string> *GroepenSelected)
+{
+    Sorteer(kluis);
+
+    size_t grootte = 512;
+    for (const auto &i : kluis.Items) {
+        grootte += 160 + i.ItemNaam.size() + i.URL.size() + i.Gebruikersnaam.size() + i.Wachtwoord.size() +
+                   i.Tekens.size() + i.Extra.size() + i.EditLoginSequence.size();
+        if (i.Notitie)
+            for (const auto &l : *i.Notitie)
+                grootte += 12 + l.size();
+    }
+    std::string uit;
+    uit.reserve(grootte);
+    Schrijver s{uit};
+
+    s.regel(0, "<Header>");
+    s.regel(1, "<Product: Rudavadu>");
+    s.regel(1, "<Version: ", GHuidigeVersie, ">");
+    s.regel(1, "<FileName: ", BestandsnaamDeel(kluis.Bestand), ">");
+    s.regel(1, "<FilePath: ", MapDeel(kluis.Bestand), ">");
+    s.regel(1, "<FileVersion: ", kluis.GBestandsVersie, ">");
+    s.regel(1, "<Company: Devozod>");
+    s.regel(1, "<Copyright: ", LegalCopyright(), ">");
+    s.regel(0, "</Header>");
+    s.regel(0, "<Miscellaneous>");
+    s.regel(1, "<Pincode: ", kluis.GPincode, ">");
+    s.regel(0, "</Miscellaneous>");
+
+    const auto perGroep = ItemsPerGroep(kluis);
+    for (size_t gi = 0; gi < kluis.Groepen.size(); ++gi) {
+        const TGroep &g = kluis.Groepen[gi];
+        size_t keren = 1;
+        if (GroepenSelected) {
+            keren = 0;
+            for (const auto &naam : *GroepenSelected)
+                keren += naam == g.GroepsNaam;
+        }
+        for (size_t k = 0; k < keren; ++k) {
+            s.regel(0, "<Group>");
+            s.regel(1, "<Name: ", g.GroepsNaam, ">");
+            {
+                for (const TItem *i : perGroep[gi]) {
+                    s.regel(1, "<Item>");
+                    s.veld("<Name: ", i->ItemNaam);
+                    s.veld("<URL: ", i->URL);
+                    s.veld("<UserName: ", i->Gebruikersnaam);
+                    s.veld("<Password: ", i->Wachtwoord);
+                    s.veld("<Tekens: ", i->Tekens);
+                    s.veld("<Extra: ", i->Extra);
+                    s.veld("<LoginSequence: ", i->EditLoginSequence);
+                    s.veld("<ExpireDate: ", DatumTekst(i->VerloopDatum));
+                    if (i->Notitie) {
+                        s.regel(2, "<Notes>");
+                        for (const auto &l : *i->Notitie)
+                            s.regel(3, "<Line: ", l, ">");
+                        s.regel(2, "</Notes>");
+                    }
+                    s.regel(1, "</Item>");
+                }
+            }
+            s.regel(0, "</Group>");
+        }
+    }
+    return uit;
+}
+
+std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
+{
+    std::vector<TLeesMelding> meldingen;
+    const auto regels = SplitRegels(tekst);
+    kluis.Groepen.clear();
+    kluis.Items.clear();
+    bool inGroep = false, inItem = false;
+    TItem *item = nullptr; // the last item appended
+
+    const auto laatsteGroep = [&]() -> std::string { return kluis.Groepen.empty() ? std::string() : kluis.Groepen.back().GroepsNaam; };
+
+    size_t i = 0;
+    while (i < regels.size()) {
+        const std::string_view r = trim(regels[i]);
+        const int regelNr = static_cast<int>(i) + 1;
+        ++i;
+        if (r.size() < 2 || r[0] != '<')
+            continue;
+        if (begintMet(r, "<GROUP>")) {
+            inGroep = true, inItem = false;
+            kluis.Groepen.emplace_back();
+        } else if (begintMet(r, "<NAME:")) {
+            if (inGroep) {
+                kluis.Groepen.back().GroepsNaam = waardeVan(r, 8);
+            } else if (inItem) {
+                item->GroepsNaam = laatsteGroep();
+                item->ItemNaam = waardeVan(r, 8);
+                if (kluis.Groepen.empty())
+                    meldingen.push_back({TLeesMelding::ItemZonderGroep, regelNr, {}, item->ItemNaam});
+            }
+        } else if (begintMet(r, "<ITEM>")) {
+            inItem = true, inGroep = false;
+            item = &kluis.Items.emplace_back();
+        } else if (begintMet(r, "<NOTES>")) {
+            // The notes block: every "<Line:" that follows, blank lines between them skipped; the first other line
+            // ends it and is passed over.
+            if (!item)
+                meldingen.push_back({TLeesMelding::NotitiesZonderItem, regelNr, {}, {}});
+            std::string_view l = i < regels.size() ? trim(regels[i]) : std::string_view();
+            if (item && begintMet(l, "<LINE:") && !item->Notitie)
+                item->Notitie.emplace();
+            while (i < regels.size() && begintMet(l, "<LINE:")) {
+                if (item)
+                    item->Notitie->push_back(waardeVan(l, 8));
+                do {
+                    ++i;
+                    l = i < regels.size() ? trim(regels[i]) : std::string_view();
+                } while (i < regels.size() && l.empty());
+            }
+            ++i;
+        } else if (begintMet(r, "<PINCODE:")) {
+            auto pin = waardeVan(r, 11);
+            if (AantalTekens(pin) >= 4)
+                kluis.GPincode = std::move(pin);
+        } else if (inItem) {
+            if (begintMet(r, "<URL:"))
+                item->URL = waardeVan(r, 7);
+            else if (begintMet(r, "<USERNAME:"))
+                item->Gebruikersnaam = waardeVan(r, 12);
+            else if (begintMet(r, "<PASSWORD:"))
+                item->Wachtwoord = waardeVan(r, 12);
+            else if (begintMet(r, "<TEKENS:"))
+                item->Tekens = waardeVan(r, 10);
+            else if (begintMet(r, "<EXTRA:"))
+                item->Extra = waardeVan(r, 9);
+            else if (begintMet(r, "<LOGINSEQUENCE:"))
+                item->EditLoginSequence = waardeVan(r, 17);
+            else if (begintMet(r, "<EXPIREDATE:")) {
+                const auto waarde = waardeVan(r, 14);
+                const auto datum = LeesDatum(waarde);
+                item->VerloopDatum = datum.value_or(0);
+                if (!datum && !waarde.empty())
+                    meldingen.push_back({TLeesMelding::OngeldigeDatum, regelNr, item->GroepsNaam, item->ItemNaam});
+            }
+        }
+    }
+    return meldingen;
+}
+
+} // namespace rv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "vault/Model.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rv {
+
+// The date text of a day count: "dd-mm-yyyy"; day 0 is "30-12-1899". A day outside the years 1..9999 gives the
+// text of day 0.
+std::string DatumTekst(double VerloopDatum);
+
+// Reads "d-m-yyyy" (one or two digits for day and month, four for the year); nothing when it is not a valid date.
+std::optional<double> LeesDatum(std::string_view tekst);
+
+// Something the reader passed over or could not take as it stood; reading goes on after each.
+struct TLeesMelding {
+    enum Soort {
+        OngeldigeDatum,     // the item keeps no expiry date
+        ItemZonderGroep,    // an item before the first group; it belongs to no group
+        NotitiesZonderItem, // a notes block before the first item; its lines are passed over
+    };
+    Soort soort;
+    int regel;         // line number, from 1
+    std::string groep; // the item's group and name where known
+    std::string item;
+};
+
+// The record text of the vault: the header and miscellaneous block, then the groups in sorted order, each with its
+// items in sorted order. Sorts the vault's arrays in place. When GroepenSelected is given (an export of chosen
+// groups), a group is written once for every equal name in it; otherwise every group is written once.
+std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
+                               const std::vector<std::string> *GroepenSelected = nullptr);
+
+// Reads a record text into the vault, replacing its groups and items. The PIN changes only when the text carries
+// one of at least four characters. Lines end at CR, LF or CR LF.
+std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis);
+
+// Splits a text into lines at every CR, LF or CR LF. A final line break does not start another line.
+std::vector<std::string_view> SplitRegels(std::string_view tekst);
+
+} // namespace rv

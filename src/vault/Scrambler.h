@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rv {
+
+inline constexpr double Zvk_Pi = 3.141592653589793;
+
+// Offsets of the two attempt bytes, kept in clear in a scrambled file.
+inline constexpr size_t OffsetBBFPA = 25;
+inline constexpr size_t OffsetPogingen = 27;
+
+// Cosine by a truncated series, cut (not rounded) to four decimals. Bit-identical to subtracting 2π one step at a
+// time for the range reduction, however large X is.
+double Zvk_Cos(double X);
+
+// The file scrambler's own generator: an iterated, quantised cosine map.
+class TZvkRandom {
+public:
+    // Value taken by a zero or unseeded map. Part of the file format: never change it.
+    static constexpr double NulConstante = 0.6180339887498949;
+
+    void ZvkRandomize(uint32_t Seed);
+    double ZvkRandom();
+    // ZvkRandomBetween(0, T - 1): for T = 256 the result lies in 1..257 (257 only when the map gives exactly 1).
+    int32_t ZvkRandom(int32_t T) { return ZvkRandomBetween(0, T - 1); }
+    // 1 + Trunc(R × (B − A + 1)) with R the next value of the map.
+    int32_t ZvkRandomBetween(int32_t A, int32_t B);
+
+    // With GOudeVersie set the map uses the full-precision cosine (files of versions before 2.3).
+    bool GOudeVersie = false;
+
+    // XORs the low byte of ZvkRandom(256) over each byte of data, one draw per byte.
+    void xorKeystream(unsigned char *data, size_t size);
+
+private:
+    uint32_t m_ZvkRandSeed = 0;
+    double m_Zvk_Rand_Seed = 0; // 0: no seed given yet
+    int m_state = -1;           // m_Zvk_Rand_Seed as a multiple of 0.0001, or -1 when it is not one
+};
+
+// What unscrambling a file tells about it.
+struct TCodeerInfo {
+    int GMajor = 0;   // value of the version digit at offset 21 (outside 0..9 for a foreign file)
+    int GMinor = 0;   // value of the version digit at offset 23
+    int BBFPA = 0;    // attempt byte 25, 0 unless 1..9
+    int Pogingen = 0; // attempt byte 27, 0 unless 1..9
+};
+
+// Seed of the scrambler for a password and a data length. The old-version reading mode puts the first four
+// bytes side by side instead of multiplying them.
+uint32_t CodeerSeed(std::string_view Pwd, uint64_t Size, bool GOudeVersie = false);
+
+// Scrambles data in place. Offsets 25 and 27 receive the attempt bytes in clear (pass 0, 0 for an unprotected file).
+void CodeerSchrijf(std::string &MS, std::string_view Pwd, uint8_t BBFPA, uint8_t Pogingen);
+
+// Unscrambles the bytes of a file in place; offsets 25 and 27 keep their raw bytes. Size is the length of the whole
+// file (the seed depends on it), so that a prefix alone can be unscrambled; 0 means MS is the whole file.
+TCodeerInfo CodeerLees(std::string &MS, std::string_view Pwd, bool GOudeVersie = false, uint64_t Size = 0);
+
+} // namespace rv

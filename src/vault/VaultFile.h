@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/Result.h"
+#include "vault/Cipher.h"
+#include "vault/Model.h"
+#include "vault/RecordText.h"
+#include "vault/Scrambler.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rv {
+
+// A vault file unscrambled with a password whose header check passed.
+struct THeader {
+    std::string data;            // the whole unscrambled file; offsets 25 and 27 hold the raw attempt bytes
+    TCodeerInfo info;            // version digits and attempt counts of the file
+    std::string GBestandsVersie; // GMajor "." GMinor
+};
+
+// The header string of files written by this program: product, version and copyright, separated by CR.
+std::string HeaderTekst();
+
+// Whether unscrambled bytes begin with a header of this program: at least three lines, the first holding
+// "Rudavadu" after the 4 length bytes (or at its start), the second beginning with "Version".
+bool HeaderKlopt(std::string_view data);
+
+// Unscrambles the file with the password and checks its header: the password test of every open.
+// Errors: NotAVault when the header does not check out; FileMissing or FileUnreadable when it cannot be read.
+Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOudeVersie = false);
+
+// Whether the file's header reads back with the password (the check right after a save).
+bool FileSavedOK(const std::string &Bestand, std::string_view Pwd);
+
+// The bytes of a vault file in the current format, before and after scrambling.
+std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k);
+
+// Writes the vault in the current format to kluis.Bestand with kluis.GWachtwoord, atomically, and checks that it
+// reads back. The attempt bytes are written in clear (0, 0 for an unprotected file). Sorts the vault's arrays.
+Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogingen);
+
+// What a reader gives back: the vault's content and what it passed over.
+struct TGelezen {
+    std::vector<TGroep> Groepen;
+    std::vector<TItem> Items;
+    std::string GPincode;
+    std::vector<TLeesMelding> meldingen;
+};
+
+// Reads a file of the current format (major version 4 and later) whose header checked out. GPincode starts as the
+// PIN in memory: the file's PIN replaces it only when it has at least four characters.
+// Errors: NotAVault when the body does not decipher to a vault text (a wrong password with the right scramble
+// seed), BadInput when the password is right but the file is cut short.
+Result<TGelezen> Importeer(const THeader &h, const TSleutels &k, std::string GPincode);
+
+// Reads a legacy file (versions 3.x) whose header checked out, with the low 16 bits of the key numbers.
+// Errors: NotAVault for a version outside 3.0 up to 4.0 or a text that does not decipher.
+Result<TGelezen> VanBestand(const THeader &h, const TSleutels &k16, std::string GPincode);
+
+// A length-prefixed string: a 32-bit little-endian byte count and the bytes.
+void SchrijfLengte(std::string &stroom, uint32_t n);
+void SchrijfLengteString(std::string &stroom, std::string_view s);
+
+} // namespace rv
