@@ -1,0 +1,84 @@
+#include "vault/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace rv {
+namespace {
+
+TKluis demo()
+{
+    TKluis k;
+    k.Groepen = {{"Netwerk"}, {"Internet"}};
+    k.Items.push_back({.GroepsNaam = "Netwerk", .ItemNaam = "Windows"});
+    k.Items.push_back({.GroepsNaam = "Internet", .ItemNaam = "Google"});
+    return k;
+}
+
+TEST(Model, NamesMatchIgnoringCase)
+{
+    const TKluis k = demo();
+    EXPECT_TRUE(GroepBestaat(k, "NETWERK"));
+    EXPECT_TRUE(GroepBestaat(k, "internet"));
+    EXPECT_FALSE(GroepBestaat(k, "Netwerk "));
+    EXPECT_FALSE(GroepBestaat(TKluis{}, ""));
+
+    EXPECT_TRUE(ZitInGroep(k, "netwerk", "WINDOWS"));
+    EXPECT_FALSE(ZitInGroep(k, "Internet", "Windows"));   // in another group
+    EXPECT_FALSE(ZitInGroep(k, "Bestaat niet", "Google")); // no such group, although the item exists elsewhere
+
+    TKluis u;
+    u.Groepen = {{"Één"}};
+    EXPECT_TRUE(GroepBestaat(u, "één")); // beyond ASCII
+}
+
+TEST(Model, SortsGroupsAndItemsBytewiseAndStably)
+{
+    TKluis k;
+    k.Groepen = {{"beta"}, {"Alpha"}, {"alpha"}};
+    k.Items = {{.GroepsNaam = "b", .ItemNaam = "z"},
+               {.GroepsNaam = "a", .ItemNaam = "Z"},
+               {.GroepsNaam = "c", .ItemNaam = "z", .URL = "second"},
+               {.GroepsNaam = "a", .ItemNaam = "\xC3\xA9"}}; // é sorts after every ASCII name
+    Sorteer(k);
+    EXPECT_EQ(k.Groepen[0].GroepsNaam, "Alpha");
+    EXPECT_EQ(k.Groepen[1].GroepsNaam, "alpha");
+    EXPECT_EQ(k.Groepen[2].GroepsNaam, "beta");
+    ASSERT_EQ(k.Items.size(), 4u);
+    EXPECT_EQ(k.Items[0].ItemNaam, "Z");
+    EXPECT_EQ(k.Items[1].GroepsNaam, "b"); // equal names keep their order, groups play no part
+    EXPECT_EQ(k.Items[2].URL, "second");
+    EXPECT_EQ(k.Items[3].ItemNaam, "\xC3\xA9");
+}
+
+TEST(Model, SortMatchesFullBubbleSort)
+{
+    std::mt19937 rng(7);
+    const char alphabet[] = "aAbB_\x80\xff";
+    TKluis k;
+    for (int n = 0; n < 300; ++n) {
+        TItem i;
+        for (int c = 0; c < 2; ++c)
+            i.ItemNaam += alphabet[rng() % 7];
+        i.URL = std::to_string(n);
+        k.Items.push_back(i);
+    }
+    auto bubble = k.Items;
+    for (size_t p = 0; p < bubble.size(); ++p)
+        for (size_t j = 0; j + 1 < bubble.size(); ++j)
+            if (bubble[j].ItemNaam > bubble[j + 1].ItemNaam)
+                std::swap(bubble[j], bubble[j + 1]);
+    Sorteer(k);
+    EXPECT_EQ(k.Items, bubble);
+}
+
+TEST(Model, RemovesAmpersands)
+{
+    EXPECT_EQ(VerwijderAmpersand("&Bestand"), "Bestand");
+    EXPECT_EQ(VerwijderAmpersand("Q&&A"), "QA");
+    EXPECT_EQ(VerwijderAmpersand(""), "");
+}
+
+} // namespace
+} // namespace rv

@@ -1,0 +1,215 @@
+#include "vault/RecordText.h"
+
+#include "vault/Encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+const std::string Kop = "<Header>\r"
+                        "\t<Product: Rudavadu>\r"
+                        "\t<Version: 5.0>\r"
+                        "\t<FileName: prive.zvk>\r"
+                        "\t<FilePath: /home/jan/Kluis/>\r"
+                        "\t<FileVersion: 4.2>\r"
+                        "\t<Company: Devozod>\r"
+                        "\t<Copyright: Copyright (C) Devozod>\r"
+                        "</Header>\r"
+                        "<Miscellaneous>\r"
+                        "\t<Pincode: 4321>\r"
+                        "</Miscellaneous>\r";
+
+TKluis kluisMetBank()
+{
+    TKluis k;
+    k.Bestand = "/home/jan/Kluis/prive.zvk";
+    k.GBestandsVersie = "4.2";
+    k.GPincode = "4321";
+    k.Groepen = {{"Bank"}};
+    k.Items.push_back({.GroepsNaam = "Bank",
+                       .ItemNaam = "ING",
+                       .URL = "https://ing.nl",
+                       .Gebruikersnaam = "jan",
+                       .Wachtwoord = "ge>heim",
+                       .VerloopDatum = 45356});
+    return k;
+}
+
+TEST(RecordText, WritesTheDocumentedLines)
+{
+    TKluis k = kluisMetBank();
+    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    EXPECT_EQ(tekst, Kop + "<Group>\r"
+                           "\t<Name: Bank>\r"
+                           "\t<Item>\r"
+                           "\t\t<Name: ING>\r"
+                           "\t\t<URL: https://ing.nl>\r"
+                           "\t\t<UserName: jan>\r"
+                           "\t\t<Password: ge>heim>\r"
+                           "\t\t<Tekens: >\r"
+                           "\t\t<Extra: >\r"
+                           "\t\t<LoginSequence: >\r"
+                           "\t\t<ExpireDate: 05-03-2024>\r"
+                           "\t</Item>\r"
+                           "</Group>\r");
+    EXPECT_EQ(SplitRegels(tekst).size(), 25u);
+}
+
+TEST(RecordText, GroupsAndItemsInSortedOrderItemsWithoutGroupLeftOut)
+{
+    TKluis k;
+    k.Groepen = {{"b"}, {"a"}};
+    k.Items = {{.GroepsNaam = "a", .ItemNaam = "y"},
+               {.GroepsNaam = "b", .ItemNaam = "x"},
+               {.GroepsNaam = "a", .ItemNaam = "x"},
+               {.GroepsNaam = "A", .ItemNaam = "wees"}}; // group names match exactly
+    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    const auto pos = [&](const std::string &s) { return tekst.find(s); };
+    EXPECT_LT(pos("<Name: a>"), pos("<Name: b>"));
+    EXPECT_LT(pos("<Name: x>"), pos("<Name: y>"));
+    EXPECT_EQ(pos("wees"), std::string::npos);
+}
+
+TEST(RecordText, ChosenGroupsAreWrittenOncePerChoice)
+{
+    TKluis k = kluisMetBank();
+    const std::vector<std::string> geen, dubbel = {"Bank", "Bank"};
+    EXPECT_EQ(SchrijfRecordTekst(k, "5.0", &geen), Kop);
+    const std::string twee = SchrijfRecordTekst(k, "5.0", &dubbel);
+    EXPECT_EQ(SplitRegels(twee).size(), 12u + 2 * 13);
+}
+
+TEST(RecordText, RoundTripKeepsEveryField)
+{
+    TKluis k;
+    k.GPincode = "98765";
+    k.Groepen = {{"Één groep"}, {"Leeg"}, {" spaties "}};
+    k.Items.push_back({.GroepsNaam = "Één groep",
+                       .ItemNaam = "  voor en na  ",
+                       .URL = "http://x/?a=<b>",
+                       .Gebruikersnaam = "jan@example.org",
+                       .Wachtwoord = ">>",
+                       .Tekens = "<>&\"'",
+                       .Extra = "\ttab",
+                       .EditLoginSequence = "{USER}{TAB}{PASSWORD}{ENTER}",
+                       .VerloopDatum = 1,
+                       .Notitie = std::vector<std::string>{"a", "", "b", "  inspringen", "<Line: nep>"}});
+    k.Items.push_back({.GroepsNaam = "Één groep", .ItemNaam = "leeg notitieblok", .Notitie = std::vector<std::string>{}});
+    k.Items.push_back({.GroepsNaam = " spaties ", .ItemNaam = "zonder notities"});
+    TKluis kopie = k;
+    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+
+    TKluis terug;
+    const auto meldingen = LeesRecordTekst(tekst, terug);
+    EXPECT_TRUE(meldingen.empty());
+    Sorteer(kopie);
+    for (auto &i : kopie.Items)
+        if (i.Notitie && i.Notitie->empty())
+            i.Notitie.reset(); // an empty notes list reads back as no notes
+    ASSERT_EQ(terug.Items.size(), 3u);
+    EXPECT_EQ(terug.Groepen.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto &verwacht = kopie.Items[i];
+        const auto gevonden = std::find_if(terug.Items.begin(), terug.Items.end(),
+                                           [&](const TItem &t) { return t.ItemNaam == verwacht.ItemNaam; });
+        ASSERT_NE(gevonden, terug.Items.end()) << verwacht.ItemNaam;
+        EXPECT_EQ(*gevonden, verwacht) << verwacht.ItemNaam;
+    }
+    EXPECT_EQ(terug.GPincode, "98765");
+    // And written again, the text is the same but for the empty notes block.
+    EXPECT_EQ(SchrijfRecordTekst(terug, "5.0"), SchrijfRecordTekst(kopie, "5.0"));
+}
+
+TEST(RecordText, ReaderToleratesCaseBlankLinesAndLineEnds)
+{
+    const std::string tekst = "<group>\n  <NAME: G>\r\n<iTeM>\n<name: I>\n<password: p>\n<NOTES>\n<line: a>\n\n   \n"
+                              "<LINE: b>\n</notes>\n<Url: u>\n</item>\n</group>\n";
+    TKluis k;
+    k.GPincode = "1234";
+    EXPECT_TRUE(LeesRecordTekst(tekst, k).empty());
+    ASSERT_EQ(k.Items.size(), 1u);
+    EXPECT_EQ(k.Items[0].GroepsNaam, "G");
+    EXPECT_EQ(k.Items[0].Wachtwoord, "p");
+    EXPECT_EQ(k.Items[0].URL, "u");
+    EXPECT_EQ(*k.Items[0].Notitie, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(k.GPincode, "1234");
+}
+
+TEST(RecordText, ShortPinLeavesThePinInMemory)
+{
+    TKluis k;
+    k.GPincode = "1234";
+    LeesRecordTekst("\t<Pincode: 987>\r", k);
+    EXPECT_EQ(k.GPincode, "1234");
+    LeesRecordTekst("\t<Pincode: 9876>\r", k);
+    EXPECT_EQ(k.GPincode, "9876");
+}
+
+TEST(RecordText, MalformedInputIsReportedNotLost)
+{
+    const std::string tekst = "<Item>\r<Name: los>\r"         // before any group
+                              "<Notes>\r<Line: x>\r</Notes>\r" // belongs to the loose item
+                              "<Group>\r<Name: G>\r"
+                              "<Item>\r<Name: a>\r<ExpireDate: 31-02-2024>\r</Item>\r"
+                              "<Item>\r<Name: b>\r<ExpireDate: 1-2-2024>\r</Item>\r"
+                              "<Item>\r<Name: c>\r<ExpireDate: >\r</Item>\r"
+                              "<Item>\r<Name: d>\r<Password: zonder haakje\r</Item>\r"
+                              "</Group>\r";
+    TKluis k;
+    const auto meldingen = LeesRecordTekst(tekst, k);
+    ASSERT_EQ(meldingen.size(), 2u);
+    EXPECT_EQ(meldingen[0].soort, TLeesMelding::ItemZonderGroep);
+    EXPECT_EQ(meldingen[0].item, "los");
+    EXPECT_EQ(meldingen[1].soort, TLeesMelding::OngeldigeDatum);
+    EXPECT_EQ(meldingen[1].groep, "G");
+    EXPECT_EQ(meldingen[1].item, "a");
+    EXPECT_EQ(meldingen[1].regel, 10);
+    ASSERT_EQ(k.Items.size(), 5u);
+    EXPECT_EQ(k.Items[1].VerloopDatum, 0);
+    EXPECT_EQ(DatumTekst(k.Items[2].VerloopDatum), "01-02-2024"); // reading went on
+    EXPECT_EQ(k.Items[3].VerloopDatum, 0);
+    EXPECT_EQ(k.Items[4].Wachtwoord, "zonder haakj"); // a line without ">" loses its last character
+
+    TKluis leeg;
+    EXPECT_TRUE(LeesRecordTekst("geen tags hier\r<Notes>\r", leeg).size() == 1);
+    EXPECT_TRUE(leeg.Groepen.empty());
+}
+
+TEST(RecordText, Dates)
+{
+    EXPECT_EQ(DatumTekst(0), "30-12-1899");
+    EXPECT_EQ(DatumTekst(45356.75), "05-03-2024");
+    EXPECT_EQ(DatumTekst(-1), "29-12-1899");
+    EXPECT_EQ(DatumTekst(1e9), "30-12-1899"); // beyond the year 9999
+    EXPECT_EQ(LeesDatum("05-03-2024"), 45356);
+    EXPECT_EQ(LeesDatum("5-3-2024"), 45356);
+    EXPECT_EQ(LeesDatum("30-12-1899"), 0);
+    EXPECT_EQ(LeesDatum("29-02-2024"), 45351);
+    for (const char *fout : {"", "29-02-2023", "31-04-2024", "0-1-2024", "1-13-2024", "1/2/2024", "1-2-24",
+                             "01-02-2024 ", "001-02-2024", "a-b-cccc", "1-2-20245"})
+        EXPECT_FALSE(LeesDatum(fout)) << fout;
+}
+
+TEST(RecordText, SplitsLinesAtEveryBreak)
+{
+    EXPECT_EQ(SplitRegels("a\rb\nc\r\nd"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitRegels("a\r\r"), (std::vector<std::string_view>{"a", ""}));
+    EXPECT_TRUE(SplitRegels("").empty());
+}
+
+TEST(Encoding, ReadsWindows1252WhenNotUtf8)
+{
+    std::string s = "caf\xe9 \x80 \x93x\x94";
+    MaakUtf8(s);
+    EXPECT_EQ(s, "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D");
+    std::string utf8 = "caf\xC3\xA9";
+    MaakUtf8(utf8);
+    EXPECT_EQ(utf8, "caf\xC3\xA9");
+    for (const char *fout : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"})
+        EXPECT_FALSE(IsGeldigeUtf8(fout)) << fout;
+    EXPECT_TRUE(IsGeldigeUtf8("\xF0\x9F\x94\x91"));
+}
+
+} // namespace
+} // namespace rv

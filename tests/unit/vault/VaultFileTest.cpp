@@ -1,0 +1,164 @@
+#include "vault/VaultFile.h"
+
+#include "app/Version.h"
+#include "support/LegacyWriter.h"
+#include "support/TempDir.h"
+#include "vault/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+namespace rv {
+namespace {
+
+using test::readFile;
+using test::writeFile;
+
+TKluis voorbeeld(const std::string &pad)
+{
+    TKluis k;
+    k.Bestand = pad;
+    k.GWachtwoord = Secret("sesam open");
+    k.GPincode = "2468";
+    k.GBestandsVersie = "5.0";
+    k.Groepen = {{"Bank"}, {"Werk"}};
+    k.Items.push_back({.GroepsNaam = "Bank", .ItemNaam = "ING", .Wachtwoord = "pw1",
+                       .Notitie = std::vector<std::string>{"rekening 1"}});
+    k.Items.push_back({.GroepsNaam = "Werk", .ItemNaam = "Mail", .URL = "https://mail", .Wachtwoord = "pw2"});
+    return k;
+}
+
+TEST(VaultFile, StreamLayoutPutsVersionDigitsAndAttemptBytesAtFixedOffsets)
+{
+    test::TempDir d;
+    TKluis k = voorbeeld(d.file("v.zvk"));
+    const TSleutels s = MaakSleutels("sesam open");
+    const std::string stroom = MaakKluisStroom(k, s);
+    EXPECT_EQ(stroom.substr(4, 8), "Rudavadu");
+    EXPECT_EQ(stroom[12], '\r');
+    EXPECT_EQ(stroom.substr(13, 8), "Version ");
+    EXPECT_EQ(stroom.substr(21, 3), GHuidigeVersie());
+
+    for (int pogingen : {0, 3}) {
+        ASSERT_TRUE(Exporteer(k, s, static_cast<uint8_t>(pogingen), static_cast<uint8_t>(pogingen)));
+        const std::string file = readFile(k.Bestand);
+        EXPECT_EQ(file.size(), stroom.size());
+        EXPECT_EQ(file[25], pogingen);
+        EXPECT_EQ(file[27], pogingen);
+        EXPECT_TRUE(FileSavedOK(k.Bestand, "sesam open"));
+        EXPECT_TRUE(FileSavedOK(k.Bestand, "sesamXYZ")); // the header depends on the first four characters only
+        EXPECT_FALSE(FileSavedOK(k.Bestand, "open sesam"));
+    }
+}
+
+TEST(VaultFile, ReadsBackWhatItWrote)
+{
+    test::TempDir d;
+    TKluis k = voorbeeld(d.file("v.zvk"));
+    ASSERT_TRUE(Exporteer(k, MaakSleutels("sesam open"), 0, 0));
+    auto h = ReadHeader(k.Bestand, "sesam open");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->GBestandsVersie, "5.0");
+    auto g = Importeer(*h, MaakSleutels("sesam open"), "0000");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Items, k.Items);
+    EXPECT_EQ(g->GPincode, "2468");
+}
+
+TEST(VaultFile, BodyLengthHoldingLineBreakBytesReadsBack)
+{
+    test::TempDir d;
+    // Grow the PIN until the body length's low byte is 10 and then 13: the body is taken by its length.
+    for (unsigned char doel : {10, 13}) {
+        TKluis k = voorbeeld(d.file("v.zvk"));
+        const TSleutels s = MaakSleutels("sesam open");
+        for (int n = 4; n < 400; ++n) {
+            k.GPincode = std::string(static_cast<size_t>(n), '7');
+            const std::string stroom = MaakKluisStroom(k, s);
+            const size_t at = 4 + static_cast<unsigned char>(stroom[0]);
+            if (static_cast<unsigned char>(stroom[at]) == doel)
+                break;
+        }
+        ASSERT_TRUE(Exporteer(k, s, 0, 0));
+        auto h = ReadHeader(k.Bestand, "sesam open");
+        ASSERT_TRUE(h);
+        auto g = Importeer(*h, s, "0000");
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->GPincode, k.GPincode);
+        EXPECT_EQ(g->Items.size(), 2u);
+    }
+}
+
+TEST(VaultFile, WrongPasswordWithTheRightScrambleSeedIsRejected)
+{
+    test::TempDir d;
+    TKluis k = voorbeeld(d.file("v.zvk"));
+    ASSERT_TRUE(Exporteer(k, MaakSleutels("sesam open"), 0, 0));
+    auto h = ReadHeader(k.Bestand, "sesam dicht"); // same first four characters: the header checks out
+    ASSERT_TRUE(h);
+    auto g = Importeer(*h, MaakSleutels("sesam dicht"), "0000");
+    ASSERT_FALSE(g);
+    EXPECT_EQ(g.error().code, ErrorCode::NotAVault);
+}
+
+TEST(VaultFile, LegacyFilesAreRead)
+{
+    test::TempDir d;
+    TKluis k = voorbeeld(d.file("oud.zvk"));
+    k.Items[0].Tekens = ""; // the legacy format has no field for it
+    k.Items[0].VerloopDatum = 45356;
+    k.Items.push_back({.GroepsNaam = "Werk", .ItemNaam = "Notities", .Notitie = std::vector<std::string>{"a", "", "b"}});
+    writeFile(k.Bestand, test::MaakLegacyBestand(k, "sesam open", "3.5"));
+
+    auto h = ReadHeader(k.Bestand, "sesam open");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->info.GMajor, 3);
+    EXPECT_EQ(h->GBestandsVersie, "3.5");
+    auto g = VanBestand(*h, MaakSleutels("sesam open").laag16(), "0000");
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->Groepen.size(), 2u);
+    EXPECT_EQ(g->Groepen[1].GroepsNaam, "Werk");
+    ASSERT_EQ(g->Items.size(), 3u);
+    EXPECT_EQ(g->Items[0], k.Items[0]);
+    EXPECT_EQ(g->Items[2], k.Items[2]);
+    // An item without notes was written with an empty note line in its place.
+    EXPECT_EQ(g->Items[1].Notitie, std::vector<std::string>{""});
+    EXPECT_EQ(g->GPincode, "2468");
+
+    // The same seed with another password deciphers to garbage: refused, not read as an empty vault.
+    auto fout = ReadHeader(k.Bestand, "sesamXYZ");
+    ASSERT_TRUE(fout);
+    EXPECT_FALSE(VanBestand(*fout, MaakSleutels("sesamXYZ").laag16(), "0000"));
+}
+
+TEST(VaultFile, LegacyReaderAcceptsOnlyVersionsThree)
+{
+    test::TempDir d;
+    TKluis k = voorbeeld(d.file("oud.zvk"));
+    for (const char *versie : {"2.9", "1.0"}) {
+        writeFile(k.Bestand, test::MaakLegacyBestand(k, "sesam open", versie));
+        auto h = ReadHeader(k.Bestand, "sesam open");
+        ASSERT_TRUE(h) << versie;
+        auto g = VanBestand(*h, MaakSleutels("sesam open").laag16(), "0000");
+        ASSERT_FALSE(g) << versie;
+        EXPECT_EQ(g.error().code, ErrorCode::NotAVault);
+    }
+}
+
+// Pins the whole file format: a change here breaks every vault already written.
+TEST(VaultFile, KnownAnswer)
+{
+    TKluis k = voorbeeld("/kluis/v.zvk");
+    std::string file = MaakKluisStroom(k, MaakSleutels("sesam open"));
+    CodeerSchrijf(file, "sesam open", 3, 3);
+    unsigned char hash[16];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(file.data()), file.size(), nullptr, 0);
+    char hex[33];
+    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+    EXPECT_EQ(file.size(), 1318u);
+    EXPECT_STREQ(hex, "a861e6052f06cd11d655554391544a20");
+}
+
+} // namespace
+} // namespace rv

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Times rudavadu-cli on a vault of 10,000 items (100 groups of 100): `import` of a plain record text and `export`
+# of the vault, 5 runs each, and prints the median wall time and the median peak memory of each. Also checks that
+# export -> import -> export gives the same text byte for byte, and exits non-zero when it does not.
+#
+#   bench/vault-10k.sh [path/to/rudavadu-cli]        default: build/bin/rudavadu-cli of this checkout
+#
+# Needs bash 5 (EPOCHREALTIME), awk and GNU time (/usr/bin/time, Debian package "time"). TMPDIR picks the folder
+# the vault is written to; import and export both fsync, so the disk under it shows in the figures.
+set -euo pipefail
+export LC_ALL=C # a decimal point in EPOCHREALTIME and in awk's output
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cli=${1:-$repo/build/bin/rudavadu-cli}
+runs=5
+password=bench-password
+
+if [[ ! -x $cli ]]; then
+    echo "vault-10k: $cli is not an executable; build rudavadu-cli or pass its path" >&2
+    exit 2
+fi
+if [[ ! -x /usr/bin/time ]]; then
+    echo "vault-10k: /usr/bin/time (GNU time) is missing" >&2
+    exit 2
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vault-10k.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+text=$work/vault-10k.txt
+vault=$work/vault-10k.zvk
+
+# The record text as the program writes it: lines end in CR alone, fields indented by tabs. Per item a name of 12
+# characters, a URL of 30, a user name of 20, a password of 16 and two note lines of about 60 bytes each; every
+# tenth item has an expiry date. Fixed seed, so every run times the same vault.
+awk -v groups=100 -v items=100 'BEGIN {
+    srand(20240517)
+    letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    printable = ""
+    for (c = 33; c <= 126; c++)
+        printable = printable sprintf("%c", c)
+    nw = split("pincode vraag antwoord klantnummer café rekening Zürich contract verloopt naïef backup sleutel telefoon adres", words, " ")
+
+    printf "<Header>\r"
+    printf "\t<Product: Rudavadu>\r"
+    printf "\t<Version: 5.0>\r"
+    printf "\t<FileName: vault-10k.zvk>\r"
+    printf "\t<FilePath: />\r"
+    printf "\t<FileVersion: 5.0>\r"
+    printf "\t<Company: Devozod>\r"
+    printf "\t<Copyright: Copyright (C) Devozod>\r"
+    printf "</Header>\r"
+    printf "<Miscellaneous>\r"
+    printf "\t<Pincode: 4711>\r"
+    printf "</Miscellaneous>\r"
+    for (g = 0; g < groups; g++) {
+        printf "<Group>\r"
+        printf "\t<Name: %s>\r", "Groep " pick(letters, 8)
+        for (i = 0; i < items; i++) {
+            printf "\t<Item>\r"
+            printf "\t\t<Name: %s>\r", pick(letters, 12)
+            printf "\t\t<URL: %s>\r", "https://www." pick(letters, 14) ".com"
+            printf "\t\t<UserName: %s>\r", pick(letters, 8) "@example.org"
+            printf "\t\t<Password: %s>\r", pick(printable, 16)
+            printf "\t\t<Tekens: >\r"
+            printf "\t\t<Extra: >\r"
+            printf "\t\t<LoginSequence: >\r"
+            printf "\t\t<ExpireDate: %s>\r", (i % 10 == 0) ? sprintf("%02d-%02d-2027", 1 + i % 28, 1 + g % 12) : "30-12-1899"
+            printf "\t\t<Notes>\r"
+            printf "\t\t\t<Line: %s>\r", note()
+            printf "\t\t\t<Line: %s>\r", note()
+            printf "\t\t</Notes>\r"
+            printf "\t</Item>\r"
+        }
+        printf "</Group>\r"
+    }
+}
+function pick(alphabet, n,    s, k) {
+    s = ""
+    for (k = 0; k < n; k++)
+        s = s substr(alphabet, 1 + int(rand() * length(alphabet)), 1)
+    return s
+}
+function note(    s) {
+    s = words[1 + int(rand() * nw)]
+    while (length(s) < 56)
+        s = s " " words[1 + int(rand() * nw)]
+    return s
+}' >"$text"
+
+# Runs "$@" with the password on standard input; appends "wall-seconds peak-KiB" to $work/times. The wall time is
+# taken with bash's microsecond clock (GNU time prints only hundredths); the peak resident size comes from GNU time.
+timed() {
+    local t0 t1 rss
+    t0=$EPOCHREALTIME
+    printf '%s\n' "$password" | /usr/bin/time -f '%e %M' -o "$work/time.out" "$@"
+    t1=$EPOCHREALTIME
+    rss=$(awk 'END { print $2 }' "$work/time.out")
+    awk -v a="$t0" -v b="$t1" -v m="$rss" 'BEGIN { printf "%.6f %d\n", b - a, m }' >>"$work/times"
+}
+
+# Prints the median wall time and median peak memory of the runs in $work/times, then empties it.
+report() {
+    local what=$1
+    sort -n -k1,1 "$work/times" | awk -v n="$runs" 'NR == int((n + 1) / 2) { printf "%.3f", $1 }' >"$work/wall"
+    sort -n -k2,2 "$work/times" | awk -v n="$runs" 'NR == int((n + 1) / 2) { printf "%.1f", $2 / 1024 }' >"$work/rss"
+    printf '%-8s %8s s %8s MB\n' "$what" "$(cat "$work/wall")" "$(cat "$work/rss")"
+    : >"$work/times"
+}
+
+items=$(awk -v RS='\r' '$0 == "\t<Item>" { n++ } END { print n + 0 }' "$text")
+printf 'vault-10k: %d items, record text %d bytes, %d runs each, %s\n' \
+    "$items" "$(wc -c <"$text")" "$runs" "$cli"
+printf '%-8s %10s %11s\n' "" "median wall" "median peak"
+
+: >"$work/times"
+for ((n = 0; n < runs; n++)); do
+    timed "$cli" import "$text" "$vault" --force
+done
+report import
+
+for ((n = 0; n < runs; n++)); do
+    timed "$cli" export "$vault" -o "$work/export.txt"
+done
+report export
+printf 'vault file %d bytes, export %d bytes\n' "$(wc -c <"$vault")" "$(wc -c <"$work/export.txt")"
+
+# The vault must hold every item of the text, and a round trip through the vault must not change a byte. The
+# second import goes to the same path, so that FileName and FilePath in the header stay the same.
+listed=$(printf '%s\n' "$password" | "$cli" ls "$vault" | wc -l)
+if [[ $listed -ne $items ]]; then
+    echo "vault-10k: FAIL: the text holds $items items, the vault $listed" >&2
+    exit 1
+fi
+printf '%s\n' "$password" | "$cli" export "$vault" -o "$work/first.txt"
+printf '%s\n' "$password" | "$cli" import "$work/first.txt" "$vault" --force
+printf '%s\n' "$password" | "$cli" export "$vault" -o "$work/second.txt"
+if ! cmp "$work/first.txt" "$work/second.txt"; then
+    echo "vault-10k: FAIL: export -> import -> export changed the text" >&2
+    exit 1
+fi
+echo "round trip: export -> import -> export identical ($(wc -c <"$work/first.txt") bytes)"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Rudavadu need. Safe to run again.
+set -euo pipefail
+
+PACKAGES=(
+    # build
+    cmake ninja-build pkg-config g++ ccache
+    # libraries
+    qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev libcurl4-openssl-dev libsodium-dev
+    libx11-dev libxtst-dev libsimpleini-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev time
+    # a desktop for the tests that need one
+    xvfb xauth xdotool openbox
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=()
+[ "$(id -u)" -eq 0 ] || SUDO=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Drives rudavadu-cli as a user or a script would: import, export, ls, show, wrong passwords, damaged files.
+set -uo pipefail
+
+CLI=$1
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+failures=0
+check() { # description, command...
+    local what=$1
+    shift
+    if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
+}
+# Runs the tool with a password line on stdin; leaves exit code in $rc, output in out/err.
+run() { # password, args...
+    local pw=$1
+    shift
+    printf '%s\n' "$pw" | "$CLI" "$@" >out 2>err
+    rc=$?
+}
+
+printf '<Group>\r\t<Name: Bank>\r\t<Item>\r\t\t<Name: ING>\r\t\t<URL: https://ing.nl>\r\t\t<UserName: jan>\r\t\t<Password:  ge>heim >\r\t\t<Tekens: >\r\t\t<Extra: x>\r\t\t<LoginSequence: >\r\t\t<ExpireDate: 5-3-2024>\r\t\t<Notes>\r\t\t\t<Line: a>\r\t\t\t<Line: >\r\t\t</Notes>\r\t</Item>\r</Group>\r<Group>\r\t<Name: Werk>\r\t<Item>\r\t\t<Name: Mail>\r\t\t<Password: m>\r\t\t<ExpireDate: 31-02-2024>\r\t</Item>\r</Group>\r' >in.xml
+
+run 'sesam open' import in.xml v.zvk --attempts 3
+check "import writes a vault" test "$rc" = 0 -a -s v.zvk
+check "import names the item with an unreadable date" grep -q 'item "Mail" in group "Werk"' err
+check "a new vault is private" test "$(stat -c %a v.zvk)" = 600
+byte() { od -A n -t u1 -j "$1" -N 1 "$2" | tr -d ' '; }
+check "attempt bytes stamped 3/3" test "$(byte 25 v.zvk)/$(byte 27 v.zvk)" = 3/3
+
+run 'sesam open' import in.xml v.zvk
+check "import refuses to overwrite without --force" test "$rc" = 1
+run 'abc' import in.xml kort.zvk
+check "import refuses a password under 4 characters" test "$rc" = 1 -a ! -e kort.zvk
+
+run 'sesam open' export v.zvk -o e1.xml
+check "export" test "$rc" = 0
+check "export keeps spaces and >" grep -q $'<Password:  ge>heim >\r' e1.xml
+run 'sesam open' import e1.xml v.zvk --force --attempts 3
+run 'sesam open' export v.zvk
+cp out e2.xml
+check "export, import, export is byte-identical" cmp -s e1.xml e2.xml
+
+run 'sesam open' ls v.zvk
+check "ls lists group TAB item sorted" test "$(cat out)" = "$(printf 'Bank\tING\nWerk\tMail')"
+run 'sesam open' show v.zvk bank ing
+check "show hides the password" grep -qx 'Password: \*\*\*\*\*' out
+run 'sesam open' show v.zvk bank ing --reveal
+check "show --reveal shows it" grep -qx 'Password:  ge>heim ' out
+check "show lists notes" test "$(grep -c '^Note:' out)" = 2
+run 'sesam open' show v.zvk bank nope
+check "show of a missing item is a usage error" test "$rc" = 1
+
+run 'wrong' ls v.zvk
+check "wrong password exits 2 with the message" test "$rc" = 2
+check "  ... in English" grep -q 'There is something wrong with the file or the file does not belong to Rudavadu.' err
+check "  ... and counts down" test "$(byte 27 v.zvk)" = 2
+run 'sesam open' ls v.zvk
+check "right password restores the attempts" test "$(byte 27 v.zvk)" = 3
+run 'x1' ls v.zvk; run 'x2' ls v.zvk; run 'x3' ls v.zvk
+check "the last attempt destroys the file" test "$rc" = 2 -a ! -e v.zvk -a -e v.zvk.killed
+check "  ... and says so" grep -q 'File is disabled!' err
+
+run 'sesam open' ls missing.zvk
+check "missing file exits 3 naming it" test "$rc" = 3 && grep -q 'missing.zvk' err
+
+: >leeg.zvk
+head -c 5000 /dev/urandom >ruis.zvk
+for f in leeg.zvk ruis.zvk in.xml; do
+    run 'sesam open' ls "$f"
+    check "damaged input $f: clean failure" test "$rc" -eq 2 -o "$rc" -eq 3
+done
+
+"$CLI" >/dev/null 2>&1
+check "no arguments is a usage error" test $? = 1
+"$CLI" frobnicate >/dev/null 2>&1
+check "unknown command is a usage error" test $? = 1
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi

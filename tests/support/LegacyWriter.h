@@ -1,0 +1,21 @@
+#pragma once
+
+#include "vault/Model.h"
+
+#include <string>
+
+namespace rv::test {
+
+// A version 3.x vault file as the program of that version wrote it: length-prefixed strings of a header, a group
+// block, one block per item and a PIN block, enciphered with the low 16 bits of the key numbers and the version's
+// tweak, then scrambled.
+std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord, const std::string &versie = "3.5",
+                              int BBFPA = 0, int Pogingen = 0);
+
+// A current-format vault file whose header and tweak claim another program version (e.g. "4.2").
+std::string MaakBestandVanVersie(TKluis kluis, const std::string &wachtwoord, const std::string &versie);
+
+// The unscrambled byte stream of a file with an arbitrary header string and body.
+std::string Stroom(const std::string &header, const std::string &body);
+
+} // namespace rv::test
