@@ -146,9 +146,11 @@ TEST(Scrambler, RoundTripKeepsAttemptBytesInClear)
     const TCodeerInfo info = CodeerLees(terug, "sesam open");
     EXPECT_EQ(info.BBFPA, 3);
     EXPECT_EQ(info.Pogingen, 2);
-    for (size_t i = 0; i < data.size(); ++i)
-        if (i != 25 && i != 27)
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i != 25 && i != 27) {
             ASSERT_EQ(terug[i], data[i]) << i;
+        }
+    }
     EXPECT_EQ(terug[25], 3);
     EXPECT_EQ(terug[27], 2);
     EXPECT_EQ(info.GMajor, static_cast<unsigned char>(data[21]) - 48);
