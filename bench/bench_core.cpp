@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -165,7 +166,7 @@ BENCHMARK(BM_CodeerLees)->Unit(benchmark::kMillisecond);
 void BM_CodeerGrootsteSeed(benchmark::State &state)
 {
     std::string data = willekeurigeBytes(KleineBuffer, 5);
-    state.counters["seed"] = static_cast<double>(rv::CodeerSeed(GrootsteSeedWachtwoord, data.size()));
+    state.SetLabel("seed " + std::to_string(rv::CodeerSeed(GrootsteSeedWachtwoord, data.size())));
     for (auto _ : state) {
         rv::CodeerSchrijf(data, GrootsteSeedWachtwoord, 0, 0);
         benchmark::DoNotOptimize(data.data());
@@ -175,8 +176,8 @@ void BM_CodeerGrootsteSeed(benchmark::State &state)
 }
 BENCHMARK(BM_CodeerGrootsteSeed)->Unit(benchmark::kMicrosecond);
 
-// The generator alone: seeding and 1024 draws, for a small and the largest seed. The first draw carries the range
-// reduction of about 1/(1/seed), so its cost shows how that reduction scales with the seed.
+// The generator alone: seeding and 1024 draws, for a small and the largest seed. The first draw takes the cosine of
+// 1/(1/seed), about the seed itself, so the difference between the two shows what reducing that argument costs.
 void BM_ZvkRandomXor(benchmark::State &state)
 {
     const auto seed = static_cast<uint32_t>(state.range(0));
@@ -191,7 +192,7 @@ void BM_ZvkRandomXor(benchmark::State &state)
 }
 BENCHMARK(BM_ZvkRandomXor)->Arg(1000)->Arg(0xFFFFFFFF)->Unit(benchmark::kMicrosecond);
 
-// The same 1024 draws one at a time through ZvkRandom(256), as the old-format reader and the dialogs draw.
+// The same 1024 draws one at a time through ZvkRandom(256).
 void BM_ZvkRandomLos(benchmark::State &state)
 {
     const auto seed = static_cast<uint32_t>(state.range(0));
@@ -212,7 +213,7 @@ void BM_ZvkCosTabel(benchmark::State &state)
 {
     for (auto _ : state) {
         double som = 0;
-        som += rv::Zvk_Cos(1 / 0.6180339887498949);
+        som += rv::Zvk_Cos(1 / rv::TZvkRandom::NulConstante);
         for (int s = 1; s <= 10000; ++s)
             som += rv::Zvk_Cos(1 / (s / 10000.0));
         benchmark::DoNotOptimize(som);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times rudavadu-cli on a vault of 10,000 items (100 groups of 100): `import` of a plain record text and `export`
-# of the vault, 5 runs each, and prints the median wall time and the median peak memory of each. Also checks that
+# of the vault, 5 runs each, and prints the median wall time, CPU time (user + system) and peak memory of each. Also checks that
 # export -> import -> export gives the same text byte for byte, and exits non-zero when it does not.
 #
 #   bench/vault-10k.sh [path/to/rudavadu-cli]        default: build/bin/rudavadu-cli of this checkout
@@ -88,30 +88,31 @@ function note(    s) {
     return s
 }' >"$text"
 
-# Runs "$@" with the password on standard input; appends "wall-seconds peak-KiB" to $work/times. The wall time is
-# taken with bash's microsecond clock (GNU time prints only hundredths); the peak resident size comes from GNU time.
+# Runs "$@" with the password on standard input and appends "wall cpu peak" to $work/times: wall seconds from bash's
+# microsecond clock (GNU time's %e has hundredths only), user + system seconds and peak resident KiB from GNU time.
 timed() {
-    local t0 t1 rss
+    local t0 t1
     t0=$EPOCHREALTIME
-    printf '%s\n' "$password" | /usr/bin/time -f '%e %M' -o "$work/time.out" "$@"
+    printf '%s\n' "$password" | /usr/bin/time -f '%e %U %S %M' -o "$work/time.out" "$@"
     t1=$EPOCHREALTIME
-    rss=$(awk 'END { print $2 }' "$work/time.out")
-    awk -v a="$t0" -v b="$t1" -v m="$rss" 'BEGIN { printf "%.6f %d\n", b - a, m }' >>"$work/times"
+    awk -v a="$t0" -v b="$t1" 'END { printf "%.6f %.2f %d\n", b - a, $2 + $3, $4 }' "$work/time.out" >>"$work/times"
 }
 
-# Prints the median wall time and median peak memory of the runs in $work/times, then empties it.
+# Median of column $1 of $work/times.
+median() {
+    sort -n -k"$1","$1" "$work/times" | awk -v c="$1" -v n="$runs" 'NR == int((n + 1) / 2) { print $c }'
+}
+
+# Prints the medians of the runs in $work/times, then empties it.
 report() {
-    local what=$1
-    sort -n -k1,1 "$work/times" | awk -v n="$runs" 'NR == int((n + 1) / 2) { printf "%.3f", $1 }' >"$work/wall"
-    sort -n -k2,2 "$work/times" | awk -v n="$runs" 'NR == int((n + 1) / 2) { printf "%.1f", $2 / 1024 }' >"$work/rss"
-    printf '%-8s %8s s %8s MB\n' "$what" "$(cat "$work/wall")" "$(cat "$work/rss")"
+    printf '%-8s %9.3f s %9.2f s %9.1f MB\n' "$1" "$(median 1)" "$(median 2)" "$(awk -v k="$(median 3)" 'BEGIN { print k / 1024 }')"
     : >"$work/times"
 }
 
 items=$(awk -v RS='\r' '$0 == "\t<Item>" { n++ } END { print n + 0 }' "$text")
 printf 'vault-10k: %d items, record text %d bytes, %d runs each, %s\n' \
     "$items" "$(wc -c <"$text")" "$runs" "$cli"
-printf '%-8s %10s %11s\n' "" "median wall" "median peak"
+printf '%-8s %11s %11s %12s\n' "" "median wall" "median cpu" "median peak"
 
 : >"$work/times"
 for ((n = 0; n < runs; n++)); do

@@ -3,6 +3,7 @@
 #include "app/Version.h"
 
 #include <array>
+#include <cstring>
 
 namespace rv {
 
@@ -42,6 +43,14 @@ constexpr std::array<int8_t, 256> HexValues = [] {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
+// The two hex digits of every byte, in memory order, so that a byte costs one 16-bit store.
+constexpr std::array<std::array<char, 2>, 256> HexParen = [] {
+    std::array<std::array<char, 2>, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = {HexDigits[c >> 4], HexDigits[c & 15]};
+    return t;
+}();
+
 } // namespace
 
 TSleutels MaakSleutels(std::string_view wachtwoord)
@@ -68,24 +77,30 @@ uint16_t GetVersionNumber(int Kind, std::string_view versie)
     return 0;
 }
 
-void EncryptRawInto(std::string &out, std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
+void TVercijferaar::voegToe(std::string &out, std::string_view S)
 {
     const size_t start = out.size();
     out.resize(start + 2 * S.size());
     char *o = out.data() + start;
-    uint64_t key = StartKey;
+    uint64_t key = m_key;
+    const uint64_t c1 = m_c1, c2 = m_c2;
     for (unsigned char p : S) {
-        const unsigned c = p ^ static_cast<unsigned>((key >> 8) & 255);
-        *o++ = HexDigits[c >> 4];
-        *o++ = HexDigits[c & 15];
-        key = (c + key) * Constant1 + Constant2;
+        const uint64_t c = p ^ ((key >> 8) & 255);
+        std::memcpy(o, HexParen[c].data(), 2);
+        o += 2;
+        // (c + key) × C1 + C2 as c × C1 + (key × C1 + C2): the second part does not wait for c. The barrier keeps
+        // the compiler from folding it back into the longer chain.
+        uint64_t u = key * c1 + c2;
+        asm("" : "+r"(u));
+        key = c * c1 + u;
     }
+    m_key = key;
 }
 
 std::string EncryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
 {
     std::string out;
-    EncryptRawInto(out, S, StartKey, Constant1, Constant2);
+    TVercijferaar(StartKey, Constant1, Constant2).voegToe(out, S);
     return out;
 }
 
@@ -94,13 +109,18 @@ std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1
     const size_t n = S.size() / 2;
     std::string out(n, '\0');
     const auto *s = reinterpret_cast<const unsigned char *>(S.data());
+    char *o = out.data();
     uint64_t key = StartKey;
     for (size_t k = 0; k < n; ++k) {
         const int hi = HexValues[s[2 * k]];
         const int lo = HexValues[s[2 * k + 1]];
-        const unsigned c = (hi < 0 || lo < 0) ? 0u : static_cast<unsigned>(hi * 16 + lo);
-        out[k] = static_cast<char>(c ^ static_cast<unsigned>((key >> 8) & 255));
-        key = (c + key) * Constant1 + Constant2;
+        const uint64_t c = (hi < 0 || lo < 0) ? 0u : static_cast<unsigned>(hi * 16 + lo);
+        o[k] = static_cast<char>(c ^ ((key >> 8) & 255));
+        // (c + key) × C1 + C2, with c × C1 + C2 worked out beside the chain: the next key waits for one
+        // multiplication and one addition only. The barrier keeps the compiler from folding it back.
+        uint64_t t = c * Constant1 + Constant2;
+        asm("" : "+r"(t));
+        key = key * Constant1 + t;
     }
     return out;
 }

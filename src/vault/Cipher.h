@@ -24,10 +24,23 @@ TSleutels MaakSleutels(std::string_view wachtwoord);
 // the file being read (deciphering). Versions outside the table, and for Kind 2 versions up to "2.3", give 0.
 uint16_t GetVersionNumber(int Kind, std::string_view versie);
 
+// Enciphers a text that arrives in pieces: the key runs on from one piece to the next, so the pieces together give
+// what one call on the whole text gives.
+class TVercijferaar {
+public:
+    TVercijferaar(uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
+        : m_key(StartKey), m_c1(Constant1), m_c2(Constant2)
+    {
+    }
+    // Appends the upper-case hexadecimal digit pairs of S to out.
+    void voegToe(std::string &out, std::string_view S);
+
+private:
+    uint64_t m_key, m_c1, m_c2;
+};
+
 // Enciphers S into upper-case hexadecimal digit pairs. StartKey is taken as is: callers add the version tweak.
 std::string EncryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
-// Appends the enciphered form of S to out.
-void EncryptRawInto(std::string &out, std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
 
 // Deciphers a text of hexadecimal pairs; never fails (invalid pairs count as cipher byte 0).
 std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);

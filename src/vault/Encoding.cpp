@@ -3,6 +3,7 @@
 #include "app/Secret.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace rv {
 
@@ -36,6 +37,14 @@ bool IsGeldigeUtf8(std::string_view s)
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
     const auto *end = p + s.size();
     while (p < end) {
+        if (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            if ((w & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

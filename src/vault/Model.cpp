@@ -46,10 +46,35 @@ bool ZitInGroep(const TKluis &kluis, std::string_view Groep, std::string_view It
 void Sorteer(TKluis &kluis)
 {
     // A full bubble sort that swaps only on "greater" is a stable sort; std::string compares bytes as unsigned.
-    std::stable_sort(kluis.Groepen.begin(), kluis.Groepen.end(),
-                     [](const TGroep &a, const TGroep &b) { return a.GroepsNaam < b.GroepsNaam; });
-    std::stable_sort(kluis.Items.begin(), kluis.Items.end(),
-                     [](const TItem &a, const TItem &b) { return a.ItemNaam < b.ItemNaam; });
+    const auto opGroep = [](const TGroep &a, const TGroep &b) { return a.GroepsNaam < b.GroepsNaam; };
+    if (!std::is_sorted(kluis.Groepen.begin(), kluis.Groepen.end(), opGroep))
+        std::stable_sort(kluis.Groepen.begin(), kluis.Groepen.end(), opGroep);
+
+    auto &items = kluis.Items;
+    const auto opNaam = [](const TItem &a, const TItem &b) { return a.ItemNaam < b.ItemNaam; };
+    if (std::is_sorted(items.begin(), items.end(), opNaam))
+        return; // the usual case: a vault that was saved before
+    // Items are large: sort their indices and move each item once.
+    std::vector<uint32_t> volgorde(items.size());
+    for (uint32_t k = 0; k < volgorde.size(); ++k)
+        volgorde[k] = k;
+    std::stable_sort(volgorde.begin(), volgorde.end(),
+                     [&](uint32_t a, uint32_t b) { return items[a].ItemNaam < items[b].ItemNaam; });
+    // Apply the permutation in place, one cycle at a time: every item moves once, plus one per cycle.
+    for (uint32_t start = 0; start < volgorde.size(); ++start) {
+        if (volgorde[start] == start)
+            continue;
+        TItem tijdelijk = std::move(items[start]);
+        uint32_t k = start;
+        while (volgorde[k] != start) {
+            const uint32_t van = volgorde[k];
+            items[k] = std::move(items[van]);
+            volgorde[k] = k;
+            k = van;
+        }
+        items[k] = std::move(tijdelijk);
+        volgorde[k] = k;
+    }
 }
 
 std::vector<std::vector<const TItem *>> ItemsPerGroep(const TKluis &kluis)

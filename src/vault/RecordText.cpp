@@ -1,11 +1,13 @@
 #include "vault/RecordText.h"
 
+#include "app/Secret.h"
 #include "app/Version.h"
 #include "vault/FileIO.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace rv {
 
@@ -70,8 +72,12 @@ std::string waardeVan(std::string_view r, size_t vanaf)
     return std::string(r.substr(vanaf - 1, r.size() - vanaf));
 }
 
+// Collects lines and hands them on in pieces; without a receiver everything stays in the buffer.
 struct Schrijver {
     std::string &uit;
+    const std::function<void(std::string_view)> *ontvanger = nullptr;
+    static constexpr size_t Stuk = 64 * 1024;
+
     void regel(int tabs, std::string_view a, std::string_view b = {}, std::string_view c = {})
     {
         uit.append(static_cast<size_t>(tabs), '\t');
@@ -79,8 +85,57 @@ struct Schrijver {
         uit += b;
         uit += c;
         uit += '\r';
+        if (ontvanger && uit.size() >= Stuk)
+            geefDoor();
     }
     void veld(std::string_view tag, std::string_view waarde) { regel(2, tag, waarde, ">"); }
+    void geefDoor()
+    {
+        if (ontvanger && !uit.empty()) {
+            (*ontvanger)(uit);
+            wipe(uit);
+        }
+    }
+};
+
+// Walks a text line by line; a line ends at CR, LF or CR LF. The next CR and the next LF are looked up with memchr
+// and remembered until the walk passes them, so a text with either kind of line end is read in linear time.
+class RegelLezer {
+public:
+    explicit RegelLezer(std::string_view tekst) : m_tekst(tekst) {}
+
+    bool volgende(std::string_view &regel)
+    {
+        const size_t n = m_tekst.size();
+        if (m_pos >= n)
+            return false;
+        if (m_cr < m_pos || !m_gezocht)
+            m_cr = zoek('\r');
+        if (m_lf < m_pos || !m_gezocht)
+            m_lf = zoek('\n');
+        m_gezocht = true;
+        const size_t eind = std::min(m_cr, m_lf);
+        regel = m_tekst.substr(m_pos, std::min(eind, n) - m_pos);
+        m_pos = eind + 1;
+        if (eind == m_cr && m_lf == eind + 1)
+            ++m_pos;
+        ++m_nummer;
+        return true;
+    }
+    int nummer() const { return m_nummer; }
+
+private:
+    size_t zoek(char c) const
+    {
+        const void *p = std::memchr(m_tekst.data() + m_pos, c, m_tekst.size() - m_pos);
+        return p ? static_cast<size_t>(static_cast<const char *>(p) - m_tekst.data()) : SIZE_MAX - 1;
+    }
+
+    std::string_view m_tekst;
+    size_t m_pos = 0;
+    bool m_gezocht = false;
+    size_t m_cr = 0, m_lf = 0; // positions of the next CR and LF at or after m_pos (SIZE_MAX - 1: none)
+    int m_nummer = 0;
 };
 
 } // namespace
@@ -94,9 +149,15 @@ std::string DatumTekst(double VerloopDatum)
     if (y < 1 || y > 9999) {
         y = 1899, m = 12, d = 30;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02u-%02u-%04d", d, m, static_cast<int>(y));
-    return buf;
+    char buf[10];
+    const auto twee = [](char *p, unsigned v) { p[0] = static_cast<char>('0' + v / 10), p[1] = static_cast<char>('0' + v % 10); };
+    twee(buf, d);
+    buf[2] = '-';
+    twee(buf + 3, m);
+    buf[5] = '-';
+    twee(buf + 6, static_cast<unsigned>(y) / 100);
+    twee(buf + 8, static_cast<unsigned>(y) % 100);
+    return std::string(buf, 10);
 }
 
 std::optional<double> LeesDatum(std::string_view tekst)
@@ -130,39 +191,19 @@ std::optional<double> LeesDatum(std::string_view tekst)
 std::vector<std::string_view> SplitRegels(std::string_view tekst)
 {
     std::vector<std::string_view> regels;
-    regels.reserve(tekst.size() / 24 + 1);
-    size_t begin = 0;
-    const size_t n = tekst.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = tekst[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        regels.push_back(tekst.substr(begin, i - begin));
-        if (c == '\r' && i + 1 < n && tekst[i + 1] == '\n')
-            ++i;
-        begin = i + 1;
-    }
-    if (begin < n)
-        regels.push_back(tekst.substr(begin));
+    RegelLezer lezer(tekst);
+    std::string_view regel;
+    while (lezer.volgende(regel))
+        regels.push_back(regel);
     return regels;
 }
 
-std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
-                               const std::vector<std::string> *GroepenSelected)
+namespace {
+
+void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
+             Schrijver &s)
 {
     Sorteer(kluis);
-
-    size_t grootte = 512;
-    for (const auto &i : kluis.Items) {
-        grootte += 160 + i.ItemNaam.size() + i.URL.size() + i.Gebruikersnaam.size() + i.Wachtwoord.size() +
-                   i.Tekens.size() + i.Extra.size() + i.EditLoginSequence.size();
-        if (i.Notitie)
-            for (const auto &l : *i.Notitie)
-                grootte += 12 + l.size();
-    }
-    std::string uit;
-    uit.reserve(grootte);
-    Schrijver s{uit};
 
     s.regel(0, "<Header>");
     s.regel(1, "<Product: Rudavadu>");
@@ -212,25 +253,62 @@ std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
             s.regel(0, "</Group>");
         }
     }
+    s.geefDoor();
+}
+
+} // namespace
+
+size_t RecordTekstGrootte(const TKluis &kluis)
+{
+    size_t grootte = 512 + kluis.GPincode.size() + kluis.Bestand.size() + 32 * kluis.Groepen.size();
+    for (const auto &g : kluis.Groepen)
+        grootte += g.GroepsNaam.size();
+    for (const auto &i : kluis.Items) {
+        grootte += 160 + i.ItemNaam.size() + i.URL.size() + i.Gebruikersnaam.size() + i.Wachtwoord.size() +
+                   i.Tekens.size() + i.Extra.size() + i.EditLoginSequence.size();
+        if (i.Notitie)
+            for (const auto &l : *i.Notitie)
+                grootte += 12 + l.size();
+    }
+    return grootte;
+}
+
+std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
+                               const std::vector<std::string> *GroepenSelected)
+{
+    std::string uit;
+    uit.reserve(RecordTekstGrootte(kluis));
+    Schrijver s{uit};
+    schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
     return uit;
+}
+
+void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
+                        const std::function<void(std::string_view)> &uitvoer)
+{
+    std::string stuk;
+    stuk.reserve(Schrijver::Stuk + 4096);
+    Schrijver s{stuk, &uitvoer};
+    schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
 }
 
 std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
 {
     std::vector<TLeesMelding> meldingen;
-    const auto regels = SplitRegels(tekst);
+    RegelLezer lezer(tekst);
     kluis.Groepen.clear();
     kluis.Items.clear();
+    // An item takes at least ten lines of text; room that is reserved but never used costs no memory.
+    kluis.Items.reserve(tekst.size() / 128);
     bool inGroep = false, inItem = false;
     TItem *item = nullptr; // the last item appended
 
     const auto laatsteGroep = [&]() -> std::string { return kluis.Groepen.empty() ? std::string() : kluis.Groepen.back().GroepsNaam; };
 
-    size_t i = 0;
-    while (i < regels.size()) {
-        const std::string_view r = trim(regels[i]);
-        const int regelNr = static_cast<int>(i) + 1;
-        ++i;
+    std::string_view regel;
+    while (lezer.volgende(regel)) {
+        const std::string_view r = trim(regel);
+        const int regelNr = lezer.nummer();
         if (r.size() < 2 || r[0] != '<')
             continue;
         if (begintMet(r, "<GROUP>")) {
@@ -253,18 +331,20 @@ std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
             // ends it and is passed over.
             if (!item)
                 meldingen.push_back({TLeesMelding::NotitiesZonderItem, regelNr, {}, {}});
-            std::string_view l = i < regels.size() ? trim(regels[i]) : std::string_view();
-            if (item && begintMet(l, "<LINE:") && !item->Notitie)
+            std::string_view l;
+            bool meer = lezer.volgende(l);
+            l = trim(l);
+            if (item && meer && begintMet(l, "<LINE:") && !item->Notitie)
                 item->Notitie.emplace();
-            while (i < regels.size() && begintMet(l, "<LINE:")) {
+            while (meer && begintMet(l, "<LINE:")) {
                 if (item)
                     item->Notitie->push_back(waardeVan(l, 8));
                 do {
-                    ++i;
-                    l = i < regels.size() ? trim(regels[i]) : std::string_view();
-                } while (i < regels.size() && l.empty());
+                    meer = lezer.volgende(l);
+                    l = trim(l);
+                } while (meer && l.empty());
             }
-            ++i;
+            // The line that ended the block (normally "</Notes>") has been read and is passed over.
         } else if (begintMet(r, "<PINCODE:")) {
             auto pin = waardeVan(r, 11);
             if (AantalTekens(pin) >= 4)

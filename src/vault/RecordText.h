@@ -2,6 +2,7 @@
 
 #include "vault/Model.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ struct TLeesMelding {
 // groups), a group is written once for every equal name in it; otherwise every group is written once.
 std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
                                const std::vector<std::string> *GroepenSelected = nullptr);
+
+// About the length of the record text of the vault (at least it, for groups written once).
+size_t RecordTekstGrootte(const TKluis &kluis);
+
+// The same text handed out in pieces of some tens of kilobytes, so that a large vault is never held whole.
+void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
+                        const std::function<void(std::string_view)> &uitvoer);
 
 // Reads a record text into the vault, replacing its groups and items. The PIN changes only when the text carries
 // one of at least four characters. Lines end at CR, LF or CR LF.

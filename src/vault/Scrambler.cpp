@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace rv {
 
@@ -112,6 +114,21 @@ const Overgangen &overgangen()
     return tabel;
 }
 
+// d[k] ^= b[k] for k < n, eight bytes at a time.
+void xorBlok(unsigned char *d, const unsigned char *b, size_t n)
+{
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, d + k, 8);
+        std::memcpy(&y, b + k, 8);
+        x ^= y;
+        std::memcpy(d + k, &x, 8);
+    }
+    for (; k < n; ++k)
+        d[k] ^= b[k];
+}
+
 } // namespace
 
 double Zvk_Cos(double X) { return static_cast<double>(Zvk_CosTiendui(X)) / 10000; }
@@ -156,6 +173,42 @@ void TZvkRandom::xorKeystream(unsigned char *data, size_t size)
         return;
     const auto &t = overgangen();
     int s = m_state;
+    if (size - i >= 4096) {
+        // The map has 10,001 states, so within as many draws it comes back to a state it had, and from there the
+        // keystream repeats. Walk until the next state is one seen before (it lies on the cycle), then XOR the
+        // rest with the cycle's bytes a block at a time.
+        std::vector<unsigned char> gezien(Toestanden, 0);
+        while (i < size && !gezien[t.volgende[s]]) {
+            s = t.volgende[s];
+            gezien[s] = 1;
+            data[i++] ^= t.sleutel[s];
+        }
+        if (i < size) {
+            const int start = t.volgende[s];
+            std::vector<unsigned char> periode;
+            int c = start;
+            do {
+                periode.push_back(t.sleutel[c]);
+                c = t.volgende[c];
+            } while (c != start);
+            const size_t P = periode.size();
+            std::vector<unsigned char> blok(P * ((4096 + P - 1) / P));
+            for (size_t k = 0; k < blok.size(); ++k)
+                blok[k] = periode[k % P];
+            const size_t n = size - i;
+            unsigned char *d = data + i;
+            const unsigned char *b = blok.data();
+            const size_t B = blok.size();
+            size_t rest = n;
+            for (; rest >= B; rest -= B, d += B)
+                xorBlok(d, b, B);
+            xorBlok(d, b, rest);
+            s = start; // the state of the last byte: (n - 1) steps on from start
+            for (size_t k = (n - 1) % P; k > 0; --k)
+                s = t.volgende[s];
+            i = size;
+        }
+    }
     for (; i < size; ++i) {
         s = t.volgende[s];
         data[i] ^= t.sleutel[s];

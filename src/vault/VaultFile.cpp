@@ -106,14 +106,18 @@ bool FileSavedOK(const std::string &Bestand, std::string_view Pwd)
 
 std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k)
 {
-    std::string tekst = SchrijfRecordTekst(kluis, GHuidigeVersie());
     const std::string header = HeaderTekst();
     std::string stroom;
-    stroom.reserve(8 + header.size() + 2 * tekst.size());
+    stroom.reserve(8 + header.size() + 2 * RecordTekstGrootte(kluis));
     SchrijfLengteString(stroom, header);
-    SchrijfLengte(stroom, static_cast<uint32_t>(2 * tekst.size()));
-    EncryptRawInto(stroom, tekst, k.C1 + GetVersionNumber(1, GHuidigeVersie()), k.C2, k.C3);
-    wipe(tekst);
+    const size_t lengteAt = stroom.size();
+    SchrijfLengte(stroom, 0); // filled in when the body's length is known
+    TVercijferaar vercijferaar(k.C1 + GetVersionNumber(1, GHuidigeVersie()), k.C2, k.C3);
+    SchrijfRecordTekst(kluis, GHuidigeVersie(), nullptr,
+                       [&](std::string_view stuk) { vercijferaar.voegToe(stroom, stuk); });
+    std::string lengte;
+    SchrijfLengte(lengte, static_cast<uint32_t>(stroom.size() - lengteAt - 4));
+    stroom.replace(lengteAt, 4, lengte);
     return stroom;
 }
 

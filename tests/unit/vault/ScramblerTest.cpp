@@ -99,6 +99,24 @@ TEST(Scrambler, GeneratorMatchesLiteralMap)
     }
 }
 
+TEST(Scrambler, LongKeystreamEqualsOneDrawAtATime)
+{
+    // Long streams take the shortcut through the map's cycle; the bytes and the state after them must not change.
+    for (uint32_t seed : {1u, 77u, 4228251649u}) {
+        for (size_t lengte : {4096u, 4097u, 50000u}) {
+            TZvkRandom snel, traag;
+            snel.ZvkRandomize(seed);
+            traag.ZvkRandomize(seed);
+            std::string stroom(lengte, '\0');
+            snel.xorKeystream(reinterpret_cast<unsigned char *>(stroom.data()), stroom.size());
+            for (size_t i = 0; i < lengte; ++i)
+                ASSERT_EQ(static_cast<unsigned char>(stroom[i]), static_cast<unsigned char>(traag.ZvkRandom(256)))
+                    << "seed " << seed << " byte " << i;
+            EXPECT_EQ(snel.ZvkRandom(), traag.ZvkRandom()) << "seed " << seed << " length " << lengte;
+        }
+    }
+}
+
 TEST(Scrambler, SeedZeroActsAsOne)
 {
     TZvkRandom a, b;
