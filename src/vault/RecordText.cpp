@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace rv {
 
@@ -64,38 +65,86 @@ bool begintMet(std::string_view s, std::string_view tag)
     return true;
 }
 
-// The value of a tag line: from position `vanaf` (counted from 1) to the end, less the last character.
-std::string waardeVan(std::string_view r, size_t vanaf)
+
+// Copies n bytes; short runs (most values) with a few fixed-size moves instead of a call.
+inline void kopieer(char *o, const char *s, size_t n)
 {
-    if (r.size() < vanaf)
-        return {};
-    return std::string(r.substr(vanaf - 1, r.size() - vanaf));
+    if (n > 16) {
+        std::memcpy(o, s, n);
+    } else if (n >= 8) {
+        std::memcpy(o, s, 8);
+        std::memcpy(o + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(o, s, 4);
+        std::memcpy(o + n - 4, s + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            o[i] = s[i];
+    }
 }
 
 // Collects lines and hands them on in pieces; without a receiver everything stays in the buffer.
-struct Schrijver {
-    std::string &uit;
-    const std::function<void(std::string_view)> *ontvanger = nullptr;
+class Schrijver {
+public:
     static constexpr size_t Stuk = 64 * 1024;
+
+    Schrijver(std::string &uit, size_t ruimte, const std::function<void(std::string_view)> *ontvanger = nullptr)
+        : m_uit(uit), m_ontvanger(ontvanger)
+    {
+        m_uit.resize(std::max<size_t>(ruimte, 256));
+    }
 
     void regel(int tabs, std::string_view a, std::string_view b = {}, std::string_view c = {})
     {
-        uit.append(static_cast<size_t>(tabs), '\t');
-        uit += a;
-        uit += b;
-        uit += c;
-        uit += '\r';
-        if (ontvanger && uit.size() >= Stuk)
+        const size_t n = static_cast<size_t>(tabs) + a.size() + b.size() + c.size() + 1;
+        if (m_lengte + n > m_uit.size())
+            groei(n);
+        char *o = m_uit.data() + m_lengte;
+        for (int t = 0; t < tabs; ++t)
+            *o++ = '\t';
+        kopieer(o, a.data(), a.size());
+        o += a.size();
+        kopieer(o, b.data(), b.size());
+        o += b.size();
+        kopieer(o, c.data(), c.size());
+        o += c.size();
+        *o = '\r';
+        m_lengte += n;
+        if (m_ontvanger && m_lengte >= Stuk)
             geefDoor();
     }
     void veld(std::string_view tag, std::string_view waarde) { regel(2, tag, waarde, ">"); }
-    void geefDoor()
+
+    // Hands on what is left, or, without a receiver, trims the buffer to the text.
+    void klaar()
     {
-        if (ontvanger && !uit.empty()) {
-            (*ontvanger)(uit);
-            wipe(uit);
+        if (m_ontvanger) {
+            geefDoor();
+            wipe(m_uit);
+        } else {
+            m_uit.resize(m_lengte);
         }
     }
+
+private:
+    void groei(size_t n)
+    {
+        std::string groter(std::max(2 * m_uit.size(), m_lengte + n), '\0');
+        std::memcpy(groter.data(), m_uit.data(), m_lengte);
+        wipe(m_uit);
+        m_uit = std::move(groter);
+    }
+    void geefDoor()
+    {
+        if (m_lengte > 0)
+            (*m_ontvanger)(std::string_view(m_uit.data(), m_lengte));
+        std::fill_n(m_uit.data(), m_lengte, '\0');
+        m_lengte = 0;
+    }
+
+    std::string &m_uit;
+    const std::function<void(std::string_view)> *m_ontvanger;
+    size_t m_lengte = 0;
 };
 
 // Walks a text line by line; a line ends at CR, LF or CR LF. The next CR and the next LF are looked up with memchr
@@ -253,7 +302,7 @@ void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<s
             s.regel(0, "</Group>");
         }
     }
-    s.geefDoor();
+    s.klaar();
 }
 
 } // namespace
@@ -264,11 +313,11 @@ size_t RecordTekstGrootte(const TKluis &kluis)
     for (const auto &g : kluis.Groepen)
         grootte += g.GroepsNaam.size();
     for (const auto &i : kluis.Items) {
-        grootte += 160 + i.ItemNaam.size() + i.URL.size() + i.Gebruikersnaam.size() + i.Wachtwoord.size() +
+        grootte += 192 + i.ItemNaam.size() + i.URL.size() + i.Gebruikersnaam.size() + i.Wachtwoord.size() +
                    i.Tekens.size() + i.Extra.size() + i.EditLoginSequence.size();
         if (i.Notitie)
             for (const auto &l : *i.Notitie)
-                grootte += 12 + l.size();
+                grootte += 16 + l.size();
     }
     return grootte;
 }
@@ -277,8 +326,7 @@ std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
                                const std::vector<std::string> *GroepenSelected)
 {
     std::string uit;
-    uit.reserve(RecordTekstGrootte(kluis));
-    Schrijver s{uit};
+    Schrijver s(uit, RecordTekstGrootte(kluis));
     schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
     return uit;
 }
@@ -287,10 +335,59 @@ void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const st
                         const std::function<void(std::string_view)> &uitvoer)
 {
     std::string stuk;
-    stuk.reserve(Schrijver::Stuk + 4096);
-    Schrijver s{stuk, &uitvoer};
+    Schrijver s(stuk, Schrijver::Stuk + 4096, &uitvoer);
     schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
 }
+
+namespace {
+
+enum class Tag { Geen, Group, Name, Item, Notes, Pincode, URL, UserName, Password, Tekens, Extra, LoginSequence, ExpireDate };
+
+struct TagVorm {
+    std::string_view tekst; // upper case
+    Tag tag;
+    size_t vanaf; // where the value starts, counted from 1
+};
+
+// The tag a trimmed line starts with, in any letter case; its second character picks the candidates.
+const TagVorm &herken(std::string_view r)
+{
+    static const TagVorm geen{{}, Tag::Geen, 0};
+    static const TagVorm G[] = {{"<GROUP>", Tag::Group, 0}};
+    static const TagVorm N[] = {{"<NAME:", Tag::Name, 8}, {"<NOTES>", Tag::Notes, 0}};
+    static const TagVorm I[] = {{"<ITEM>", Tag::Item, 0}};
+    static const TagVorm P[] = {{"<PASSWORD:", Tag::Password, 12}, {"<PINCODE:", Tag::Pincode, 11}};
+    static const TagVorm U[] = {{"<URL:", Tag::URL, 7}, {"<USERNAME:", Tag::UserName, 12}};
+    static const TagVorm T[] = {{"<TEKENS:", Tag::Tekens, 10}};
+    static const TagVorm E[] = {{"<EXTRA:", Tag::Extra, 9}, {"<EXPIREDATE:", Tag::ExpireDate, 14}};
+    static const TagVorm L[] = {{"<LOGINSEQUENCE:", Tag::LoginSequence, 17}};
+    std::span<const TagVorm> kandidaten;
+    switch (r[1] & ~0x20) { // upper case for letters
+    case 'G': kandidaten = G; break;
+    case 'N': kandidaten = N; break;
+    case 'I': kandidaten = I; break;
+    case 'P': kandidaten = P; break;
+    case 'U': kandidaten = U; break;
+    case 'T': kandidaten = T; break;
+    case 'E': kandidaten = E; break;
+    case 'L': kandidaten = L; break;
+    default: return geen;
+    }
+    for (const auto &k : kandidaten)
+        if (begintMet(r, k.tekst))
+            return k;
+    return geen;
+}
+
+// The value of a tag line: from position `vanaf` (counted from 1) to the end, less the last character.
+std::string_view waardeIn(std::string_view r, size_t vanaf)
+{
+    if (vanaf == 0 || r.size() < vanaf)
+        return {};
+    return r.substr(vanaf - 1, r.size() - vanaf);
+}
+
+} // namespace
 
 std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
 {
@@ -303,34 +400,39 @@ std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
     bool inGroep = false, inItem = false;
     TItem *item = nullptr; // the last item appended
 
-    const auto laatsteGroep = [&]() -> std::string { return kluis.Groepen.empty() ? std::string() : kluis.Groepen.back().GroepsNaam; };
-
     std::string_view regel;
     while (lezer.volgende(regel)) {
         const std::string_view r = trim(regel);
-        const int regelNr = lezer.nummer();
         if (r.size() < 2 || r[0] != '<')
             continue;
-        if (begintMet(r, "<GROUP>")) {
+        const TagVorm &vorm = herken(r);
+        const std::string_view waarde = waardeIn(r, vorm.vanaf);
+        switch (vorm.tag) {
+        case Tag::Geen:
+            break;
+        case Tag::Group:
             inGroep = true, inItem = false;
             kluis.Groepen.emplace_back();
-        } else if (begintMet(r, "<NAME:")) {
+            break;
+        case Tag::Name:
             if (inGroep) {
-                kluis.Groepen.back().GroepsNaam = waardeVan(r, 8);
+                kluis.Groepen.back().GroepsNaam.assign(waarde);
             } else if (inItem) {
-                item->GroepsNaam = laatsteGroep();
-                item->ItemNaam = waardeVan(r, 8);
+                item->GroepsNaam = kluis.Groepen.empty() ? std::string() : kluis.Groepen.back().GroepsNaam;
+                item->ItemNaam.assign(waarde);
                 if (kluis.Groepen.empty())
-                    meldingen.push_back({TLeesMelding::ItemZonderGroep, regelNr, {}, item->ItemNaam});
+                    meldingen.push_back({TLeesMelding::ItemZonderGroep, lezer.nummer(), {}, item->ItemNaam});
             }
-        } else if (begintMet(r, "<ITEM>")) {
+            break;
+        case Tag::Item:
             inItem = true, inGroep = false;
             item = &kluis.Items.emplace_back();
-        } else if (begintMet(r, "<NOTES>")) {
+            break;
+        case Tag::Notes: {
             // The notes block: every "<Line:" that follows, blank lines between them skipped; the first other line
             // ends it and is passed over.
             if (!item)
-                meldingen.push_back({TLeesMelding::NotitiesZonderItem, regelNr, {}, {}});
+                meldingen.push_back({TLeesMelding::NotitiesZonderItem, lezer.nummer(), {}, {}});
             std::string_view l;
             bool meer = lezer.volgende(l);
             l = trim(l);
@@ -338,36 +440,37 @@ std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
                 item->Notitie.emplace();
             while (meer && begintMet(l, "<LINE:")) {
                 if (item)
-                    item->Notitie->push_back(waardeVan(l, 8));
+                    item->Notitie->emplace_back(waardeIn(l, 8));
                 do {
                     meer = lezer.volgende(l);
                     l = trim(l);
                 } while (meer && l.empty());
             }
             // The line that ended the block (normally "</Notes>") has been read and is passed over.
-        } else if (begintMet(r, "<PINCODE:")) {
-            auto pin = waardeVan(r, 11);
-            if (AantalTekens(pin) >= 4)
-                kluis.GPincode = std::move(pin);
-        } else if (inItem) {
-            if (begintMet(r, "<URL:"))
-                item->URL = waardeVan(r, 7);
-            else if (begintMet(r, "<USERNAME:"))
-                item->Gebruikersnaam = waardeVan(r, 12);
-            else if (begintMet(r, "<PASSWORD:"))
-                item->Wachtwoord = waardeVan(r, 12);
-            else if (begintMet(r, "<TEKENS:"))
-                item->Tekens = waardeVan(r, 10);
-            else if (begintMet(r, "<EXTRA:"))
-                item->Extra = waardeVan(r, 9);
-            else if (begintMet(r, "<LOGINSEQUENCE:"))
-                item->EditLoginSequence = waardeVan(r, 17);
-            else if (begintMet(r, "<EXPIREDATE:")) {
-                const auto waarde = waardeVan(r, 14);
+            break;
+        }
+        case Tag::Pincode:
+            if (AantalTekens(waarde) >= 4)
+                kluis.GPincode.assign(waarde);
+            break;
+        default:
+            if (!inItem)
+                break;
+            switch (vorm.tag) {
+            case Tag::URL: item->URL.assign(waarde); break;
+            case Tag::UserName: item->Gebruikersnaam.assign(waarde); break;
+            case Tag::Password: item->Wachtwoord.assign(waarde); break;
+            case Tag::Tekens: item->Tekens.assign(waarde); break;
+            case Tag::Extra: item->Extra.assign(waarde); break;
+            case Tag::LoginSequence: item->EditLoginSequence.assign(waarde); break;
+            case Tag::ExpireDate: {
                 const auto datum = LeesDatum(waarde);
                 item->VerloopDatum = datum.value_or(0);
                 if (!datum && !waarde.empty())
-                    meldingen.push_back({TLeesMelding::OngeldigeDatum, regelNr, item->GroepsNaam, item->ItemNaam});
+                    meldingen.push_back({TLeesMelding::OngeldigeDatum, lezer.nummer(), item->GroepsNaam, item->ItemNaam});
+                break;
+            }
+            default: break;
             }
         }
     }

@@ -36,7 +36,7 @@ struct TLeesMelding {
 std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
                                const std::vector<std::string> *GroepenSelected = nullptr);
 
-// About the length of the record text of the vault (at least it, for groups written once).
+// A little more than the length of the record text of the vault (with every group written once).
 size_t RecordTekstGrootte(const TKluis &kluis);
 
 // The same text handed out in pieces of some tens of kilobytes, so that a large vault is never held whole.
