@@ -54,12 +54,15 @@ void Sorteer(TKluis &kluis)
     const auto opNaam = [](const TItem &a, const TItem &b) { return a.ItemNaam < b.ItemNaam; };
     if (std::is_sorted(items.begin(), items.end(), opNaam))
         return; // the usual case: a vault that was saved before
-    // Items are large: sort their indices and move each item once.
+    // Items are large: sort their names with their places, then move each item once.
+    std::vector<std::pair<std::string_view, uint32_t>> namen(items.size());
+    for (uint32_t k = 0; k < namen.size(); ++k)
+        namen[k] = {items[k].ItemNaam, k};
+    std::stable_sort(namen.begin(), namen.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<uint32_t> volgorde(items.size());
     for (uint32_t k = 0; k < volgorde.size(); ++k)
-        volgorde[k] = k;
-    std::stable_sort(volgorde.begin(), volgorde.end(),
-                     [&](uint32_t a, uint32_t b) { return items[a].ItemNaam < items[b].ItemNaam; });
+        volgorde[k] = namen[k].second;
+    namen = {};
     // Apply the permutation in place, one cycle at a time: every item moves once, plus one per cycle.
     for (uint32_t start = 0; start < volgorde.size(); ++start) {
         if (volgorde[start] == start)
