@@ -163,15 +163,28 @@ Status LeesBits(const std::string &Naam, uint8_t &B25, uint8_t &B27)
     return success();
 }
 
-Status SchrijfBits(const std::string &Naam, uint8_t B25, uint8_t B27)
+namespace {
+
+// Opens an existing regular file for rewriting in place.
+Status openVoorHerschrijven(const std::string &pad, int flags, Fd &f, struct stat &st)
 {
-    Fd f(::open(Naam.c_str(), O_RDWR | O_CLOEXEC));
+    f.fd = ::open(pad.c_str(), flags | O_CLOEXEC);
     if (f.fd < 0)
         return fail(errno == ENOENT ? ErrorCode::FileMissing : ErrorCode::FileUnwritable,
-                    Naam + ": " + std::strerror(errno));
-    struct stat st {};
+                    pad + ": " + std::strerror(errno));
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(ErrorCode::FileUnwritable, Naam + ": not a regular file");
+        return fail(ErrorCode::FileUnwritable, pad + ": not a regular file");
+    return success();
+}
+
+} // namespace
+
+Status SchrijfBits(const std::string &Naam, uint8_t B25, uint8_t B27)
+{
+    Fd f(-1);
+    struct stat st {};
+    if (auto open = openVoorHerschrijven(Naam, O_RDWR, f, st); !open)
+        return open;
     bool ok = true;
     if (st.st_size > 25)
         ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&B25), 1, 25);
@@ -184,13 +197,10 @@ Status SchrijfBits(const std::string &Naam, uint8_t B25, uint8_t B27)
 
 Status KillBestand(const std::string &BN)
 {
-    Fd f(::open(BN.c_str(), O_WRONLY | O_CLOEXEC));
-    if (f.fd < 0)
-        return fail(errno == ENOENT ? ErrorCode::FileMissing : ErrorCode::FileUnwritable,
-                    BN + ": " + std::strerror(errno));
+    Fd f(-1);
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(ErrorCode::FileUnwritable, BN + ": not a regular file");
+    if (auto open = openVoorHerschrijven(BN, O_WRONLY, f, st); !open)
+        return open;
     // Overwrite in place, so that the old content is gone from the file's blocks, not only unlinked.
     const std::string zeros(64 * 1024, '\0');
     off_t at = 0;
