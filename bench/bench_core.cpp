@@ -32,8 +32,7 @@ constexpr std::string_view Wachtwoord = "bench-password";
 // The scrambler seed is the product of the first four password bytes plus the length: all 0xFF gives the largest.
 constexpr std::string_view GrootsteSeedWachtwoord = "\xFF\xFF\xFF\xFF-bench";
 
-std::string willekeurigeBytes(size_t n, uint32_t seed)
-{
+std::string willekeurigeBytes(size_t n, uint32_t seed) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
     for (auto &c : s)
@@ -42,8 +41,7 @@ std::string willekeurigeBytes(size_t n, uint32_t seed)
 }
 
 // Random characters from an alphabet; UTF-8 pieces in the alphabet count as one character.
-std::string tekst(std::mt19937 &rng, size_t lengte, std::string_view alfabet)
-{
+std::string tekst(std::mt19937 &rng, size_t lengte, std::string_view alfabet) {
     std::string s;
     s.reserve(lengte);
     std::uniform_int_distribution<size_t> kies(0, alfabet.size() - 1);
@@ -53,27 +51,25 @@ std::string tekst(std::mt19937 &rng, size_t lengte, std::string_view alfabet)
 }
 
 constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::string_view Printbaar = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&()*+,-./:;<=>?@[]^_{|}~";
+constexpr std::string_view Printbaar =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&()*+,-./:;<=>?@[]^_{|}~";
 
 // A note line of about 60 bytes: words with spaces between them, now and then a non-ASCII word.
-std::string notitieRegel(std::mt19937 &rng)
-{
-    static constexpr std::string_view Woorden[] = {"pincode", "vraag", "antwoord", "klantnummer", "café",
-                                                   "rekening", "Zürich", "contract", "verloopt", "naïef",
-                                                   "backup", "sleutel", "telefoon", "adres"};
+std::string notitieRegel(std::mt19937 &rng) {
+    static constexpr std::string_view Woorden[] = {"pincode",  "vraag",   "antwoord", "klantnummer", "café",
+                                                   "rekening", "Zürich",  "contract", "verloopt",    "naïef",
+                                                   "backup",   "sleutel", "telefoon", "adres"};
     std::uniform_int_distribution<size_t> kies(0, std::size(Woorden) - 1);
     std::string s;
     while (s.size() < 56) {
-        if (!s.empty())
-            s += ' ';
+        if (!s.empty()) s += ' ';
         s += Woorden[kies(rng)];
     }
     return s;
 }
 
 // 100 groups of 100 items with fields of typical length, in the order a user might have created them.
-rv::TKluis maakKluis()
-{
+rv::TKluis maakKluis() {
     std::mt19937 rng(20240517);
     rv::TKluis kluis;
     kluis.Bestand = "/home/gebruiker/Documenten/bench.zvk";
@@ -90,8 +86,7 @@ rv::TKluis maakKluis()
             i.URL = "https://www." + tekst(rng, 14, Letters) + ".com";
             i.Gebruikersnaam = tekst(rng, 8, Letters) + "@example.org";
             i.Wachtwoord = tekst(rng, 16, Printbaar);
-            if (n % 10 == 0)
-                i.VerloopDatum = 45000 + n; // a date in 2023
+            if (n % 10 == 0) i.VerloopDatum = 45000 + n; // a date in 2023
             i.Notitie.emplace();
             i.Notitie->push_back(notitieRegel(rng));
             i.Notitie->push_back(notitieRegel(rng));
@@ -103,8 +98,7 @@ rv::TKluis maakKluis()
 
 // --- Cipher -----------------------------------------------------------------------------------------------------
 
-void BM_Encrypt(benchmark::State &state)
-{
+void BM_Encrypt(benchmark::State &state) {
     const std::string klaar = willekeurigeBytes(GroteBuffer, 1);
     const rv::TSleutels k = rv::MaakSleutels(Wachtwoord);
     for (auto _ : state) {
@@ -116,8 +110,7 @@ void BM_Encrypt(benchmark::State &state)
 }
 BENCHMARK(BM_Encrypt)->Unit(benchmark::kMillisecond);
 
-void BM_Decrypt(benchmark::State &state)
-{
+void BM_Decrypt(benchmark::State &state) {
     const std::string klaar = willekeurigeBytes(GroteBuffer, 2);
     const rv::TSleutels k = rv::MaakSleutels(Wachtwoord);
     const std::string geheim = rv::Encrypt(klaar, k.C1, k.C2, k.C3);
@@ -137,8 +130,7 @@ BENCHMARK(BM_Decrypt)->Unit(benchmark::kMillisecond);
 // --- Scrambler ----------------------------------------------------------------------------------------------------
 
 // Both directions work in place with the same keystream, so one buffer serves every iteration.
-void BM_CodeerSchrijf(benchmark::State &state)
-{
+void BM_CodeerSchrijf(benchmark::State &state) {
     std::string data = willekeurigeBytes(GroteBuffer, 3);
     for (auto _ : state) {
         rv::CodeerSchrijf(data, Wachtwoord, 0, 0);
@@ -149,8 +141,7 @@ void BM_CodeerSchrijf(benchmark::State &state)
 }
 BENCHMARK(BM_CodeerSchrijf)->Unit(benchmark::kMillisecond);
 
-void BM_CodeerLees(benchmark::State &state)
-{
+void BM_CodeerLees(benchmark::State &state) {
     std::string data = willekeurigeBytes(GroteBuffer, 4);
     for (auto _ : state) {
         auto info = rv::CodeerLees(data, Wachtwoord);
@@ -163,8 +154,7 @@ void BM_CodeerLees(benchmark::State &state)
 BENCHMARK(BM_CodeerLees)->Unit(benchmark::kMillisecond);
 
 // A 1 kB file scrambled with the largest seed there is: the first draw reduces an argument near 2^32.
-void BM_CodeerGrootsteSeed(benchmark::State &state)
-{
+void BM_CodeerGrootsteSeed(benchmark::State &state) {
     std::string data = willekeurigeBytes(KleineBuffer, 5);
     state.SetLabel("seed " + std::to_string(rv::CodeerSeed(GrootsteSeedWachtwoord, data.size())));
     for (auto _ : state) {
@@ -178,8 +168,7 @@ BENCHMARK(BM_CodeerGrootsteSeed)->Unit(benchmark::kMicrosecond);
 
 // The generator alone: seeding and 1024 draws, for a small and the largest seed. The first draw takes the cosine of
 // 1/(1/seed), about the seed itself, so the difference between the two shows what reducing that argument costs.
-void BM_ZvkRandomXor(benchmark::State &state)
-{
+void BM_ZvkRandomXor(benchmark::State &state) {
     const auto seed = static_cast<uint32_t>(state.range(0));
     unsigned char data[KleineBuffer] = {};
     for (auto _ : state) {
@@ -193,8 +182,7 @@ void BM_ZvkRandomXor(benchmark::State &state)
 BENCHMARK(BM_ZvkRandomXor)->Arg(1000)->Arg(0xFFFFFFFF)->Unit(benchmark::kMicrosecond);
 
 // The same 1024 draws one at a time through ZvkRandom(256).
-void BM_ZvkRandomLos(benchmark::State &state)
-{
+void BM_ZvkRandomLos(benchmark::State &state) {
     const auto seed = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
         rv::TZvkRandom g;
@@ -209,8 +197,7 @@ BENCHMARK(BM_ZvkRandomLos)->Arg(1000)->Arg(0xFFFFFFFF)->Unit(benchmark::kMicrose
 
 // The transition table the scrambler builds once per process: one cut cosine for each of the 10,001 states. Not
 // part of the steady-state figures above, but every run of the command-line tool pays it once.
-void BM_ZvkCosTabel(benchmark::State &state)
-{
+void BM_ZvkCosTabel(benchmark::State &state) {
     for (auto _ : state) {
         double som = 0;
         som += rv::Zvk_Cos(1 / rv::TZvkRandom::NulConstante);
@@ -224,8 +211,7 @@ BENCHMARK(BM_ZvkCosTabel)->Unit(benchmark::kMicrosecond);
 // --- Record text and sorting ----------------------------------------------------------------------------------------
 
 // Writing sorts the vault in place; after the first iteration it is sorted already, as after any load from a file.
-void BM_SchrijfRecordTekst(benchmark::State &state)
-{
+void BM_SchrijfRecordTekst(benchmark::State &state) {
     rv::TKluis kluis = maakKluis();
     size_t grootte = 0;
     for (auto _ : state) {
@@ -238,8 +224,7 @@ void BM_SchrijfRecordTekst(benchmark::State &state)
 }
 BENCHMARK(BM_SchrijfRecordTekst)->Unit(benchmark::kMillisecond);
 
-void BM_LeesRecordTekst(benchmark::State &state)
-{
+void BM_LeesRecordTekst(benchmark::State &state) {
     rv::TKluis bron = maakKluis();
     const std::string t = rv::SchrijfRecordTekst(bron, rv::GHuidigeVersie());
     rv::TKluis kluis;
@@ -261,8 +246,7 @@ void BM_LeesRecordTekst(benchmark::State &state)
 BENCHMARK(BM_LeesRecordTekst)->Unit(benchmark::kMillisecond);
 
 // Sorting 10,000 items in random order; each iteration sorts a freshly shuffled copy, prepared outside the timing.
-void BM_Sorteer(benchmark::State &state)
-{
+void BM_Sorteer(benchmark::State &state) {
     const rv::TKluis bron = maakKluis();
     std::mt19937 rng(7);
     rv::TKluis kluis;

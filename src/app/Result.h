@@ -46,7 +46,11 @@ struct Ok {};
 // Result of an operation that gives nothing back but success.
 using Status = Result<Ok>;
 
-inline Status success() { return Ok{}; }
-inline Error fail(ErrorCode code, std::string detail = {}) { return Error{code, std::move(detail)}; }
+inline Status success() {
+    return Ok{};
+}
+inline Error fail(ErrorCode code, std::string detail = {}) {
+    return Error{code, std::move(detail)};
+}
 
 } // namespace rv

@@ -4,15 +4,12 @@
 
 namespace rv {
 
-void wipe(std::string &s)
-{
-    if (s.capacity() > 0)
-        sodium_memzero(s.data(), s.capacity());
+void wipe(std::string &s) {
+    if (s.capacity() > 0) sodium_memzero(s.data(), s.capacity());
     s.clear();
 }
 
-Secret &Secret::operator=(const Secret &other)
-{
+Secret &Secret::operator=(const Secret &other) {
     if (this != &other) {
         clear();
         m_value = other.m_value;
@@ -20,8 +17,7 @@ Secret &Secret::operator=(const Secret &other)
     return *this;
 }
 
-Secret &Secret::operator=(Secret &&other) noexcept
-{
+Secret &Secret::operator=(Secret &&other) noexcept {
     if (this != &other) {
         clear();
         m_value = std::move(other.m_value);

@@ -9,8 +9,7 @@ namespace rv {
 
 namespace {
 
-std::string ProductVersionToString()
-{
+std::string ProductVersionToString() {
     char buf[64];
     const auto &v = build::VersionNumbers;
     std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
@@ -18,36 +17,32 @@ std::string ProductVersionToString()
 }
 
 // Major "." minor of the text after "Version ".
-std::string MajorMinor(const std::string &versie)
-{
+std::string MajorMinor(const std::string &versie) {
     auto at = versie.find("Version ");
-    if (at == std::string::npos)
-        return {};
+    if (at == std::string::npos) return {};
     std::string rest = versie.substr(at);
     rest = rest.substr(rest.find(' ') + 1);
     int major = 0, minor = 0;
     const char *p = rest.data();
     const char *end = p + rest.size();
     auto r1 = std::from_chars(p, end, major);
-    if (r1.ptr == end || *r1.ptr != '.')
-        return {};
+    if (r1.ptr == end || *r1.ptr != '.') return {};
     std::from_chars(r1.ptr + 1, end, minor);
     return std::to_string(major) + "." + std::to_string(minor);
 }
 
 } // namespace
 
-std::string Versie(bool CRLF)
-{
+std::string Versie(bool CRLF) {
     const char *sep = CRLF ? "\r" : " ";
-    return std::string(build::ProductName) + sep + "Version " + ProductVersionToString() + sep +
-           build::LegalCopyright;
+    return std::string(build::ProductName) + sep + "Version " + ProductVersionToString() + sep + build::LegalCopyright;
 }
 
-std::string_view LegalCopyright() { return build::LegalCopyright; }
+std::string_view LegalCopyright() {
+    return build::LegalCopyright;
+}
 
-const std::string &GHuidigeVersie()
-{
+const std::string &GHuidigeVersie() {
     static const std::string versie = MajorMinor(Versie(true));
     return versie;
 }

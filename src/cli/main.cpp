@@ -36,31 +36,28 @@ The master password is read from the terminal without echo, or as the first line
 Exit codes: 0 ok, 1 usage, 2 wrong password or not a vault, 3 file error.
 )";
 
-int usage(const std::string &why = {})
-{
-    if (!why.empty())
-        std::cerr << "rudavadu-cli: " << why << "\n";
+int usage(const std::string &why = {}) {
+    if (!why.empty()) std::cerr << "rudavadu-cli: " << why << "\n";
     std::cerr << Usage;
     return ExitUsage;
 }
 
-std::string engels(int n) { return std::string(UiText(C_UK, n)); }
+std::string engels(int n) {
+    return std::string(UiText(C_UK, n));
+}
 
-int bestandsFout(const Error &e)
-{
+int bestandsFout(const Error &e) {
     std::cerr << "rudavadu-cli: " << e.detail << "\n";
     return ExitFile;
 }
 
-std::string absoluut(const std::string &pad)
-{
+std::string absoluut(const std::string &pad) {
     std::error_code ec;
     auto p = std::filesystem::absolute(pad, ec);
     return ec ? pad : p.lexically_normal().string();
 }
 
-void meld(const std::vector<TLeesMelding> &meldingen)
-{
+void meld(const std::vector<TLeesMelding> &meldingen) {
     for (const auto &m : meldingen) {
         switch (m.soort) {
         case TLeesMelding::OngeldigeDatum:
@@ -78,8 +75,7 @@ void meld(const std::vector<TLeesMelding> &meldingen)
 }
 
 // Opens VAULT with the master password; on failure prints why and gives the exit code.
-int open(TKluis &kluis, const std::string &pad)
-{
+int open(TKluis &kluis, const std::string &pad) {
     auto wachtwoord = cli::vraagGeheim(engels(901) + BestandsnaamDeel(pad) + ": ");
     if (!wachtwoord || wachtwoord->empty()) {
         std::cerr << "rudavadu-cli: " << engels(930) << "\n";
@@ -96,13 +92,11 @@ int open(TKluis &kluis, const std::string &pad)
         break;
     }
     std::cerr << engels(980) << "\n";
-    if (uit.aftelling == TAftelling::Vernietigd)
-        std::cerr << engels(982) << "\n";
+    if (uit.aftelling == TAftelling::Vernietigd) std::cerr << engels(982) << "\n";
     return ExitVault;
 }
 
-int cmdExport(const std::vector<std::string> &args)
-{
+int cmdExport(const std::vector<std::string> &args) {
     std::string vault, uitvoer;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size())
@@ -112,11 +106,9 @@ int cmdExport(const std::vector<std::string> &args)
         else
             return usage("export: unexpected argument " + args[i]);
     }
-    if (vault.empty())
-        return usage("export: no VAULT");
+    if (vault.empty()) return usage("export: no VAULT");
     TKluis kluis;
-    if (int rc = open(kluis, vault))
-        return rc;
+    if (int rc = open(kluis, vault)) return rc;
     Secret tekst(SchrijfRecordTekst(kluis, GHuidigeVersie()));
     if (uitvoer.empty()) {
         std::fwrite(tekst.reveal().data(), 1, tekst.reveal().size(), stdout);
@@ -124,13 +116,11 @@ int cmdExport(const std::vector<std::string> &args)
             return bestandsFout(fail(ErrorCode::FileUnwritable, "standard output: " + std::string(strerror(errno))));
         return ExitOk;
     }
-    if (auto st = WriteFileAtomically(uitvoer, tekst.reveal()); !st)
-        return bestandsFout(st.error());
+    if (auto st = WriteFileAtomically(uitvoer, tekst.reveal()); !st) return bestandsFout(st.error());
     return ExitOk;
 }
 
-int cmdImport(const std::vector<std::string> &args)
-{
+int cmdImport(const std::vector<std::string> &args) {
     std::vector<std::string> paden;
     int pogingen = 0;
     bool force = false;
@@ -148,8 +138,7 @@ int cmdImport(const std::vector<std::string> &args)
             return usage("import: unexpected argument " + args[i]);
         }
     }
-    if (paden.size() != 2)
-        return usage("import: needs TEXTFILE and VAULT");
+    if (paden.size() != 2) return usage("import: needs TEXTFILE and VAULT");
     const std::string &tekstPad = paden[0];
     const std::string vault = absoluut(paden[1]);
     std::error_code ec;
@@ -158,8 +147,7 @@ int cmdImport(const std::vector<std::string> &args)
         return ExitUsage;
     }
     auto bytes = ReadWholeFile(tekstPad);
-    if (!bytes)
-        return bestandsFout(bytes.error());
+    if (!bytes) return bestandsFout(bytes.error());
     Secret tekst(std::move(bytes.value()));
     MaakUtf8(tekst.revealMutable());
 
@@ -193,13 +181,10 @@ int cmdImport(const std::vector<std::string> &args)
     return ExitOk;
 }
 
-int cmdLs(const std::vector<std::string> &args)
-{
-    if (args.size() != 1)
-        return usage("ls: needs VAULT");
+int cmdLs(const std::vector<std::string> &args) {
+    if (args.size() != 1) return usage("ls: needs VAULT");
     TKluis kluis;
-    if (int rc = open(kluis, args[0]))
-        return rc;
+    if (int rc = open(kluis, args[0])) return rc;
     Sorteer(kluis);
     std::string uit;
     const auto perGroep = ItemsPerGroep(kluis);
@@ -210,8 +195,7 @@ int cmdLs(const std::vector<std::string> &args)
     return ExitOk;
 }
 
-int cmdShow(const std::vector<std::string> &args)
-{
+int cmdShow(const std::vector<std::string> &args) {
     std::vector<std::string> rest;
     bool reveal = false;
     for (const auto &a : args) {
@@ -222,16 +206,16 @@ int cmdShow(const std::vector<std::string> &args)
         else
             return usage("show: unexpected argument " + a);
     }
-    if (rest.size() != 3)
-        return usage("show: needs VAULT GROUP ITEM");
+    if (rest.size() != 3) return usage("show: needs VAULT GROUP ITEM");
     TKluis kluis;
-    if (int rc = open(kluis, rest[0]))
-        return rc;
+    if (int rc = open(kluis, rest[0])) return rc;
     for (const auto &i : kluis.Items) {
         if (!NaamGelijk(i.GroepsNaam, rest[1]) || !NaamGelijk(i.ItemNaam, rest[2]) || !GroepBestaat(kluis, rest[1]))
             continue;
         std::string uit;
-        const auto veld = [&](const char *naam, const std::string &waarde) { uit += std::string(naam) + ": " + waarde + "\n"; };
+        const auto veld = [&](const char *naam, const std::string &waarde) {
+            uit += std::string(naam) + ": " + waarde + "\n";
+        };
         veld("Group", i.GroepsNaam);
         veld("Name", i.ItemNaam);
         veld("URL", i.URL);
@@ -254,11 +238,9 @@ int cmdShow(const std::vector<std::string> &args)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty())
-        return usage();
+    if (args.empty()) return usage();
     const std::string cmd = args.front();
     args.erase(args.begin());
     if (cmd == "--version") {
@@ -269,13 +251,9 @@ int main(int argc, char **argv)
         std::cout << Usage;
         return ExitOk;
     }
-    if (cmd == "export")
-        return cmdExport(args);
-    if (cmd == "import")
-        return cmdImport(args);
-    if (cmd == "ls")
-        return cmdLs(args);
-    if (cmd == "show")
-        return cmdShow(args);
+    if (cmd == "export") return cmdExport(args);
+    if (cmd == "import") return cmdImport(args);
+    if (cmd == "ls") return cmdLs(args);
+    if (cmd == "show") return cmdShow(args);
     return usage("unknown command " + cmd);
 }

@@ -4,14 +4,11 @@
 
 namespace rv {
 
-TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen)
-{
-    if (!IsKluisBestandsnaam(pad) || BBFPA <= 0 || Pogingen < 1 || Pogingen > BBFPA)
-        return TAftelling::NietGeteld;
+TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen) {
+    if (!IsKluisBestandsnaam(pad) || BBFPA <= 0 || Pogingen < 1 || Pogingen > BBFPA) return TAftelling::NietGeteld;
     --Pogingen;
     if (Pogingen == 0) {
-        if (KillBestand(pad).ok())
-            return TAftelling::Vernietigd;
+        if (KillBestand(pad).ok()) return TAftelling::Vernietigd;
         return TAftelling::NietGeteld;
     }
     if (!SchrijfBits(pad, static_cast<uint8_t>(BBFPA), static_cast<uint8_t>(Pogingen)).ok())
@@ -19,10 +16,8 @@ TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen)
     return TAftelling::Afgeteld;
 }
 
-TPogingBytes StempelPogingen(bool LBFP, bool GBFP, int GBFPA)
-{
-    if (!LBFP || !GBFP || GBFPA < 1 || GBFPA > 9)
-        return {};
+TPogingBytes StempelPogingen(bool LBFP, bool GBFP, int GBFPA) {
+    if (!LBFP || !GBFP || GBFPA < 1 || GBFPA > 9) return {};
     return {GBFPA, GBFPA};
 }
 

@@ -12,7 +12,9 @@ inline constexpr int C_UK = 2000;
 std::string_view LoadResourceString(int Id);
 
 // UI text N in the language with base VTaal.
-inline std::string_view UiText(int VTaal, int N) { return LoadResourceString(VTaal + N); }
+inline std::string_view UiText(int VTaal, int N) {
+    return LoadResourceString(VTaal + N);
+}
 
 // Number of distinct UI texts in the table (each present in both languages).
 int TextTableSize();

@@ -15,15 +15,27 @@ struct Tweak {
     uint16_t nummer;
 };
 constexpr std::array<Tweak, 16> Tweaks{{
-    {"3.0", 23},  {"3.1", 23},  {"3.2", 61},  {"3.3", 61},  {"3.4", 97},  {"3.5", 97},  {"4.0", 131}, {"4.1", 131},
-    {"4.2", 173}, {"4.3", 173}, {"4.4", 199}, {"4.5", 199}, {"4.6", 211}, {"4.7", 211}, {"4.8", 241}, {"5.0", 241},
+    {"3.0", 23},
+    {"3.1", 23},
+    {"3.2", 61},
+    {"3.3", 61},
+    {"3.4", 97},
+    {"3.5", 97},
+    {"4.0", 131},
+    {"4.1", 131},
+    {"4.2", 173},
+    {"4.3", 173},
+    {"4.4", 199},
+    {"4.5", 199},
+    {"4.6", 211},
+    {"4.7", 211},
+    {"4.8", 241},
+    {"5.0", 241},
 }};
 
-uint16_t tweakOf(std::string_view versie)
-{
+uint16_t tweakOf(std::string_view versie) {
     for (const auto &t : Tweaks)
-        if (t.versie == versie)
-            return t.nummer;
+        if (t.versie == versie) return t.nummer;
     return 0;
 }
 
@@ -53,8 +65,7 @@ constexpr std::array<std::array<char, 2>, 256> HexParen = [] {
 
 } // namespace
 
-TSleutels MaakSleutels(std::string_view wachtwoord)
-{
+TSleutels MaakSleutels(std::string_view wachtwoord) {
     TSleutels k;
     uint32_t i = 0;
     for (unsigned char c : wachtwoord) {
@@ -68,17 +79,13 @@ TSleutels MaakSleutels(std::string_view wachtwoord)
     return k;
 }
 
-uint16_t GetVersionNumber(int Kind, std::string_view versie)
-{
-    if (Kind == 1)
-        return tweakOf(versie);
-    if (Kind == 2)
-        return versie <= std::string_view("2.3") ? 0 : tweakOf(versie);
+uint16_t GetVersionNumber(int Kind, std::string_view versie) {
+    if (Kind == 1) return tweakOf(versie);
+    if (Kind == 2) return versie <= std::string_view("2.3") ? 0 : tweakOf(versie);
     return 0;
 }
 
-void TVercijferaar::voegToe(std::string &out, std::string_view S)
-{
+void TVercijferaar::voegToe(std::string &out, std::string_view S) {
     const size_t start = out.size();
     out.resize(start + 2 * S.size());
     char *o = out.data() + start;
@@ -97,15 +104,13 @@ void TVercijferaar::voegToe(std::string &out, std::string_view S)
     m_key = key;
 }
 
-std::string EncryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
-{
+std::string EncryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
     std::string out;
     TVercijferaar(StartKey, Constant1, Constant2).voegToe(out, S);
     return out;
 }
 
-std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
-{
+std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
     const size_t n = S.size() / 2;
     std::string out(n, '\0');
     const auto *s = reinterpret_cast<const unsigned char *>(S.data());
@@ -125,14 +130,12 @@ std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1
     return out;
 }
 
-std::string Encrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
-{
+std::string Encrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
     return EncryptRaw(S, StartKey + GetVersionNumber(1, GHuidigeVersie()), Constant1, Constant2);
 }
 
 std::string Decrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2,
-                    std::string_view GBestandsVersie)
-{
+                    std::string_view GBestandsVersie) {
     return DecryptRaw(S, StartKey + GetVersionNumber(2, GBestandsVersie), Constant1, Constant2);
 }
 

@@ -29,9 +29,7 @@ uint16_t GetVersionNumber(int Kind, std::string_view versie);
 class TVercijferaar {
 public:
     TVercijferaar(uint64_t StartKey, uint64_t Constant1, uint64_t Constant2)
-        : m_key(StartKey), m_c1(Constant1), m_c2(Constant2)
-    {
-    }
+        : m_key(StartKey), m_c1(Constant1), m_c2(Constant2) {}
     // Appends the upper-case hexadecimal digit pairs of S to out.
     void voegToe(std::string &out, std::string_view S);
 

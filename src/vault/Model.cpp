@@ -9,17 +9,17 @@ namespace rv {
 
 namespace {
 
-bool isAscii(std::string_view s)
-{
+bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
-bool NaamGelijk(std::string_view a, std::string_view b)
-{
+bool NaamGelijk(std::string_view a, std::string_view b) {
     if (isAscii(a) && isAscii(b))
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
@@ -28,23 +28,18 @@ bool NaamGelijk(std::string_view a, std::string_view b)
     return qa.toLower() == qb.toLower();
 }
 
-bool GroepBestaat(const TKluis &kluis, std::string_view Groep)
-{
+bool GroepBestaat(const TKluis &kluis, std::string_view Groep) {
     return std::any_of(kluis.Groepen.begin(), kluis.Groepen.end(),
                        [&](const TGroep &g) { return NaamGelijk(g.GroepsNaam, Groep); });
 }
 
-bool ZitInGroep(const TKluis &kluis, std::string_view Groep, std::string_view Item)
-{
-    if (!GroepBestaat(kluis, Groep))
-        return false;
-    return std::any_of(kluis.Items.begin(), kluis.Items.end(), [&](const TItem &i) {
-        return NaamGelijk(i.ItemNaam, Item) && NaamGelijk(i.GroepsNaam, Groep);
-    });
+bool ZitInGroep(const TKluis &kluis, std::string_view Groep, std::string_view Item) {
+    if (!GroepBestaat(kluis, Groep)) return false;
+    return std::any_of(kluis.Items.begin(), kluis.Items.end(),
+                       [&](const TItem &i) { return NaamGelijk(i.ItemNaam, Item) && NaamGelijk(i.GroepsNaam, Groep); });
 }
 
-void Sorteer(TKluis &kluis)
-{
+void Sorteer(TKluis &kluis) {
     // A full bubble sort that swaps only on "greater" is a stable sort; std::string compares bytes as unsigned.
     const auto opGroep = [](const TGroep &a, const TGroep &b) { return a.GroepsNaam < b.GroepsNaam; };
     if (!std::is_sorted(kluis.Groepen.begin(), kluis.Groepen.end(), opGroep))
@@ -52,8 +47,7 @@ void Sorteer(TKluis &kluis)
 
     auto &items = kluis.Items;
     const auto opNaam = [](const TItem &a, const TItem &b) { return a.ItemNaam < b.ItemNaam; };
-    if (std::is_sorted(items.begin(), items.end(), opNaam))
-        return; // the usual case: a vault that was saved before
+    if (std::is_sorted(items.begin(), items.end(), opNaam)) return; // the usual case: a vault that was saved before
     // Items are large: sort their names with their places, then move each item once.
     std::vector<std::pair<std::string_view, uint32_t>> namen(items.size());
     for (uint32_t k = 0; k < namen.size(); ++k)
@@ -65,8 +59,7 @@ void Sorteer(TKluis &kluis)
     namen = {};
     // Apply the permutation in place, one cycle at a time: every item moves once, plus one per cycle.
     for (uint32_t start = 0; start < volgorde.size(); ++start) {
-        if (volgorde[start] == start)
-            continue;
+        if (volgorde[start] == start) continue;
         TItem tijdelijk = std::move(items[start]);
         uint32_t k = start;
         while (volgorde[k] != start) {
@@ -80,37 +73,31 @@ void Sorteer(TKluis &kluis)
     }
 }
 
-std::vector<std::vector<const TItem *>> ItemsPerGroep(const TKluis &kluis)
-{
+std::vector<std::vector<const TItem *>> ItemsPerGroep(const TKluis &kluis) {
     std::unordered_map<std::string_view, size_t> index;
     index.reserve(kluis.Groepen.size());
     for (size_t g = 0; g < kluis.Groepen.size(); ++g)
         index.emplace(kluis.Groepen[g].GroepsNaam, g); // the first of equal names takes the items
     std::vector<std::vector<const TItem *>> per(kluis.Groepen.size());
     for (const auto &i : kluis.Items)
-        if (auto at = index.find(i.GroepsNaam); at != index.end())
-            per[at->second].push_back(&i);
+        if (auto at = index.find(i.GroepsNaam); at != index.end()) per[at->second].push_back(&i);
     for (size_t g = 0; g < kluis.Groepen.size(); ++g)
-        if (index[kluis.Groepen[g].GroepsNaam] != g)
-            per[g] = per[index[kluis.Groepen[g].GroepsNaam]];
+        if (index[kluis.Groepen[g].GroepsNaam] != g) per[g] = per[index[kluis.Groepen[g].GroepsNaam]];
     return per;
 }
 
-size_t AantalTekens(std::string_view s)
-{
+size_t AantalTekens(std::string_view s) {
     size_t n = 0;
     for (char c : s)
         n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
 }
 
-std::string VerwijderAmpersand(std::string_view S)
-{
+std::string VerwijderAmpersand(std::string_view S) {
     std::string r;
     r.reserve(S.size());
     for (char c : S)
-        if (c != '&')
-            r += c;
+        if (c != '&') r += c;
     return r;
 }
 

@@ -16,17 +16,17 @@ struct TGroep {
 };
 
 struct TItem {
-    std::string GroepsNaam;        // group the item belongs to, by name
-    std::string ItemNaam;          // unique within its group, case-insensitively
+    std::string GroepsNaam; // group the item belongs to, by name
+    std::string ItemNaam;   // unique within its group, case-insensitively
     std::string URL;
     std::string Gebruikersnaam;
     std::string Wachtwoord;
-    std::string Tekens;            // characters left out of generated passwords
+    std::string Tekens; // characters left out of generated passwords
     std::string Extra;
     std::string EditLoginSequence;
-    double VerloopDatum = 0;       // days since 30-12-1899; 0 = no expiry date
+    double VerloopDatum = 0;                         // days since 30-12-1899; 0 = no expiry date
     std::optional<std::vector<std::string>> Notitie; // absent until the first note line exists
-    std::string Tag;               // in-memory mark, never written to a file
+    std::string Tag;                                 // in-memory mark, never written to a file
 
     friend bool operator==(const TItem &, const TItem &) = default;
 };
@@ -41,9 +41,9 @@ struct TKluis {
     std::string GBestandsVersie; // major.minor of the file last read, e.g. "4.2"
     int GMajor = 0;              // version digits read from the file header
     int GMinor = 0;
-    bool GOudeVersie = false;    // reading a file of a version before 2.3
-    int BBFPA = 0;               // attempts allowed by the file (0 = unprotected)
-    int Pogingen = 0;            // attempts left in the file
+    bool GOudeVersie = false; // reading a file of a version before 2.3
+    int BBFPA = 0;            // attempts allowed by the file (0 = unprotected)
+    int Pogingen = 0;         // attempts left in the file
 };
 
 // True when a group of that name exists, ignoring letter case.

@@ -7,8 +7,7 @@
 
 namespace rv {
 
-TOpenUitkomst OpenKluis(TKluis &kluis, const std::string &pad, const Secret &wachtwoord)
-{
+TOpenUitkomst OpenKluis(TKluis &kluis, const std::string &pad, const Secret &wachtwoord) {
     TOpenUitkomst uit;
     const std::string &pwd = wachtwoord.reveal();
     auto header = ReadHeader(pad, pwd, kluis.GOudeVersie);
@@ -23,8 +22,8 @@ TOpenUitkomst OpenKluis(TKluis &kluis, const std::string &pad, const Secret &wac
     if (header) {
         info = header->info;
         const TSleutels k = MaakSleutels(pwd);
-        gelezen = info.GMajor >= 4 ? Importeer(*header, k, kluis.GPincode)
-                                   : VanBestand(*header, k.laag16(), kluis.GPincode);
+        gelezen =
+            info.GMajor >= 4 ? Importeer(*header, k, kluis.GPincode) : VanBestand(*header, k.laag16(), kluis.GPincode);
         wipe(header->data);
     } else {
         // The attempt counts as the scrambler reads them, also when the header did not check out.

@@ -15,8 +15,7 @@ namespace rv {
 namespace {
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian), and back.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
-{
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -25,8 +24,7 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-void civilFromDays(int64_t z, int64_t &y, unsigned &m, unsigned &d)
-{
+void civilFromDays(int64_t z, int64_t &y, unsigned &m, unsigned &d) {
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const auto doe = static_cast<unsigned>(z - era * 146097);
@@ -40,8 +38,7 @@ void civilFromDays(int64_t z, int64_t &y, unsigned &m, unsigned &d)
 
 const int64_t Dag0 = daysFromCivil(1899, 12, 30);
 
-std::string_view trim(std::string_view s)
-{
+std::string_view trim(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
         ++b;
@@ -51,24 +48,18 @@ std::string_view trim(std::string_view s)
 }
 
 // Whether s starts with tag (upper case), in any letter case.
-bool begintMet(std::string_view s, std::string_view tag)
-{
-    if (s.size() < tag.size())
-        return false;
+bool begintMet(std::string_view s, std::string_view tag) {
+    if (s.size() < tag.size()) return false;
     for (size_t i = 0; i < tag.size(); ++i) {
         char c = s[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != tag[i])
-            return false;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != tag[i]) return false;
     }
     return true;
 }
 
-
 // Copies n bytes; short runs (most values) with a few fixed-size moves instead of a call.
-inline void kopieer(char *o, const char *s, size_t n)
-{
+inline void kopieer(char *o, const char *s, size_t n) {
     if (n > 16) {
         std::memcpy(o, s, n);
     } else if (n >= 8) {
@@ -89,16 +80,13 @@ public:
     static constexpr size_t Stuk = 64 * 1024;
 
     Schrijver(std::string &uit, size_t ruimte, const std::function<void(std::string_view)> *ontvanger = nullptr)
-        : m_uit(uit), m_ontvanger(ontvanger)
-    {
+        : m_uit(uit), m_ontvanger(ontvanger) {
         m_uit.resize(std::max<size_t>(ruimte, 256));
     }
 
-    void regel(int tabs, std::string_view a, std::string_view b = {}, std::string_view c = {})
-    {
+    void regel(int tabs, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
         const size_t n = static_cast<size_t>(tabs) + a.size() + b.size() + c.size() + 1;
-        if (m_lengte + n > m_uit.size())
-            groei(n);
+        if (m_lengte + n > m_uit.size()) groei(n);
         char *o = m_uit.data() + m_lengte;
         for (int t = 0; t < tabs; ++t)
             *o++ = '\t';
@@ -110,14 +98,12 @@ public:
         o += c.size();
         *o = '\r';
         m_lengte += n;
-        if (m_ontvanger && m_lengte >= Stuk)
-            geefDoor();
+        if (m_ontvanger && m_lengte >= Stuk) geefDoor();
     }
     void veld(std::string_view tag, std::string_view waarde) { regel(2, tag, waarde, ">"); }
 
     // Hands on what is left, or, without a receiver, trims the buffer to the text.
-    void klaar()
-    {
+    void klaar() {
         if (m_ontvanger) {
             geefDoor();
             wipe(m_uit);
@@ -127,17 +113,14 @@ public:
     }
 
 private:
-    void groei(size_t n)
-    {
+    void groei(size_t n) {
         std::string groter(std::max(2 * m_uit.size(), m_lengte + n), '\0');
         std::memcpy(groter.data(), m_uit.data(), m_lengte);
         wipe(m_uit);
         m_uit = std::move(groter);
     }
-    void geefDoor()
-    {
-        if (m_lengte > 0)
-            (*m_ontvanger)(std::string_view(m_uit.data(), m_lengte));
+    void geefDoor() {
+        if (m_lengte > 0) (*m_ontvanger)(std::string_view(m_uit.data(), m_lengte));
         std::fill_n(m_uit.data(), m_lengte, '\0');
         m_lengte = 0;
     }
@@ -153,29 +136,23 @@ class RegelLezer {
 public:
     explicit RegelLezer(std::string_view tekst) : m_tekst(tekst) {}
 
-    bool volgende(std::string_view &regel)
-    {
+    bool volgende(std::string_view &regel) {
         const size_t n = m_tekst.size();
-        if (m_pos >= n)
-            return false;
-        if (m_cr < m_pos || !m_gezocht)
-            m_cr = zoek('\r');
-        if (m_lf < m_pos || !m_gezocht)
-            m_lf = zoek('\n');
+        if (m_pos >= n) return false;
+        if (m_cr < m_pos || !m_gezocht) m_cr = zoek('\r');
+        if (m_lf < m_pos || !m_gezocht) m_lf = zoek('\n');
         m_gezocht = true;
         const size_t eind = std::min(m_cr, m_lf);
         regel = m_tekst.substr(m_pos, std::min(eind, n) - m_pos);
         m_pos = eind + 1;
-        if (eind == m_cr && m_lf == eind + 1)
-            ++m_pos;
+        if (eind == m_cr && m_lf == eind + 1) ++m_pos;
         ++m_nummer;
         return true;
     }
     int nummer() const { return m_nummer; }
 
 private:
-    size_t zoek(char c) const
-    {
+    size_t zoek(char c) const {
         const void *p = std::memchr(m_tekst.data() + m_pos, c, m_tekst.size() - m_pos);
         return p ? static_cast<size_t>(static_cast<const char *>(p) - m_tekst.data()) : SIZE_MAX - 1;
     }
@@ -189,8 +166,7 @@ private:
 
 } // namespace
 
-std::string DatumTekst(double VerloopDatum)
-{
+std::string DatumTekst(double VerloopDatum) {
     int64_t y = 1899;
     unsigned m = 12, d = 30;
     if (std::isfinite(VerloopDatum) && std::fabs(VerloopDatum) < 4e6)
@@ -199,7 +175,9 @@ std::string DatumTekst(double VerloopDatum)
         y = 1899, m = 12, d = 30;
     }
     char buf[10];
-    const auto twee = [](char *p, unsigned v) { p[0] = static_cast<char>('0' + v / 10), p[1] = static_cast<char>('0' + v % 10); };
+    const auto twee = [](char *p, unsigned v) {
+        p[0] = static_cast<char>('0' + v / 10), p[1] = static_cast<char>('0' + v % 10);
+    };
     twee(buf, d);
     buf[2] = '-';
     twee(buf + 3, m);
@@ -209,8 +187,7 @@ std::string DatumTekst(double VerloopDatum)
     return std::string(buf, 10);
 }
 
-std::optional<double> LeesDatum(std::string_view tekst)
-{
+std::optional<double> LeesDatum(std::string_view tekst) {
     unsigned dmy[3] = {0, 0, 0};
     const char *p = tekst.data();
     const char *end = p + tekst.size();
@@ -218,27 +195,22 @@ std::optional<double> LeesDatum(std::string_view tekst)
         const char *begin = p;
         auto r = std::from_chars(p, end, dmy[i]);
         const auto digits = r.ptr - begin;
-        if (r.ec != std::errc() || digits < 1 || (i < 2 && digits > 2) || (i == 2 && digits != 4))
-            return std::nullopt;
+        if (r.ec != std::errc() || digits < 1 || (i < 2 && digits > 2) || (i == 2 && digits != 4)) return std::nullopt;
         p = r.ptr;
         if (i < 2) {
-            if (p == end || *p != '-')
-                return std::nullopt;
+            if (p == end || *p != '-') return std::nullopt;
             ++p;
         }
     }
-    if (p != end)
-        return std::nullopt;
+    if (p != end) return std::nullopt;
     const unsigned d = dmy[0], m = dmy[1], y = dmy[2];
     static constexpr unsigned dagen[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool schrikkel = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > dagen[m - 1] || (m == 2 && d == 29 && !schrikkel))
-        return std::nullopt;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > dagen[m - 1] || (m == 2 && d == 29 && !schrikkel)) return std::nullopt;
     return static_cast<double>(daysFromCivil(y, m, d) - Dag0);
 }
 
-std::vector<std::string_view> SplitRegels(std::string_view tekst)
-{
+std::vector<std::string_view> SplitRegels(std::string_view tekst) {
     std::vector<std::string_view> regels;
     RegelLezer lezer(tekst);
     std::string_view regel;
@@ -250,8 +222,7 @@ std::vector<std::string_view> SplitRegels(std::string_view tekst)
 namespace {
 
 void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
-             Schrijver &s)
-{
+             Schrijver &s) {
     Sorteer(kluis);
 
     s.regel(0, "<Header>");
@@ -279,25 +250,23 @@ void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<s
         for (size_t k = 0; k < keren; ++k) {
             s.regel(0, "<Group>");
             s.regel(1, "<Name: ", g.GroepsNaam, ">");
-            {
-                for (const TItem *i : perGroep[gi]) {
-                    s.regel(1, "<Item>");
-                    s.veld("<Name: ", i->ItemNaam);
-                    s.veld("<URL: ", i->URL);
-                    s.veld("<UserName: ", i->Gebruikersnaam);
-                    s.veld("<Password: ", i->Wachtwoord);
-                    s.veld("<Tekens: ", i->Tekens);
-                    s.veld("<Extra: ", i->Extra);
-                    s.veld("<LoginSequence: ", i->EditLoginSequence);
-                    s.veld("<ExpireDate: ", DatumTekst(i->VerloopDatum));
-                    if (i->Notitie) {
-                        s.regel(2, "<Notes>");
-                        for (const auto &l : *i->Notitie)
-                            s.regel(3, "<Line: ", l, ">");
-                        s.regel(2, "</Notes>");
-                    }
-                    s.regel(1, "</Item>");
+            for (const TItem *i : perGroep[gi]) {
+                s.regel(1, "<Item>");
+                s.veld("<Name: ", i->ItemNaam);
+                s.veld("<URL: ", i->URL);
+                s.veld("<UserName: ", i->Gebruikersnaam);
+                s.veld("<Password: ", i->Wachtwoord);
+                s.veld("<Tekens: ", i->Tekens);
+                s.veld("<Extra: ", i->Extra);
+                s.veld("<LoginSequence: ", i->EditLoginSequence);
+                s.veld("<ExpireDate: ", DatumTekst(i->VerloopDatum));
+                if (i->Notitie) {
+                    s.regel(2, "<Notes>");
+                    for (const auto &l : *i->Notitie)
+                        s.regel(3, "<Line: ", l, ">");
+                    s.regel(2, "</Notes>");
                 }
+                s.regel(1, "</Item>");
             }
             s.regel(0, "</Group>");
         }
@@ -307,8 +276,7 @@ void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<s
 
 } // namespace
 
-size_t RecordTekstGrootte(const TKluis &kluis)
-{
+size_t RecordTekstGrootte(const TKluis &kluis) {
     size_t grootte = 512 + kluis.GPincode.size() + kluis.Bestand.size() + 32 * kluis.Groepen.size();
     for (const auto &g : kluis.Groepen)
         grootte += g.GroepsNaam.size();
@@ -323,8 +291,7 @@ size_t RecordTekstGrootte(const TKluis &kluis)
 }
 
 std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
-                               const std::vector<std::string> *GroepenSelected)
-{
+                               const std::vector<std::string> *GroepenSelected) {
     std::string uit;
     Schrijver s(uit, RecordTekstGrootte(kluis));
     schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
@@ -332,8 +299,7 @@ std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
 }
 
 void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
-                        const std::function<void(std::string_view)> &uitvoer)
-{
+                        const std::function<void(std::string_view)> &uitvoer) {
     std::string stuk;
     Schrijver s(stuk, Schrijver::Stuk + 4096, &uitvoer);
     schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
@@ -341,7 +307,21 @@ void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const st
 
 namespace {
 
-enum class Tag { Geen, Group, Name, Item, Notes, Pincode, URL, UserName, Password, Tekens, Extra, LoginSequence, ExpireDate };
+enum class Tag {
+    Geen,
+    Group,
+    Name,
+    Item,
+    Notes,
+    Pincode,
+    URL,
+    UserName,
+    Password,
+    Tekens,
+    Extra,
+    LoginSequence,
+    ExpireDate
+};
 
 struct TagVorm {
     std::string_view tekst; // upper case
@@ -350,8 +330,7 @@ struct TagVorm {
 };
 
 // The tag a trimmed line starts with, in any letter case; its second character picks the candidates.
-const TagVorm &herken(std::string_view r)
-{
+const TagVorm &herken(std::string_view r) {
     static const TagVorm geen{{}, Tag::Geen, 0};
     static const TagVorm G[] = {{"<GROUP>", Tag::Group, 0}};
     static const TagVorm N[] = {{"<NAME:", Tag::Name, 8}, {"<NOTES>", Tag::Notes, 0}};
@@ -363,34 +342,47 @@ const TagVorm &herken(std::string_view r)
     static const TagVorm L[] = {{"<LOGINSEQUENCE:", Tag::LoginSequence, 17}};
     std::span<const TagVorm> kandidaten;
     switch (r[1] & ~0x20) { // upper case for letters
-    case 'G': kandidaten = G; break;
-    case 'N': kandidaten = N; break;
-    case 'I': kandidaten = I; break;
-    case 'P': kandidaten = P; break;
-    case 'U': kandidaten = U; break;
-    case 'T': kandidaten = T; break;
-    case 'E': kandidaten = E; break;
-    case 'L': kandidaten = L; break;
-    default: return geen;
+    case 'G':
+        kandidaten = G;
+        break;
+    case 'N':
+        kandidaten = N;
+        break;
+    case 'I':
+        kandidaten = I;
+        break;
+    case 'P':
+        kandidaten = P;
+        break;
+    case 'U':
+        kandidaten = U;
+        break;
+    case 'T':
+        kandidaten = T;
+        break;
+    case 'E':
+        kandidaten = E;
+        break;
+    case 'L':
+        kandidaten = L;
+        break;
+    default:
+        return geen;
     }
     for (const auto &k : kandidaten)
-        if (begintMet(r, k.tekst))
-            return k;
+        if (begintMet(r, k.tekst)) return k;
     return geen;
 }
 
 // The value of a tag line: from position `vanaf` (counted from 1) to the end, less the last character.
-std::string_view waardeIn(std::string_view r, size_t vanaf)
-{
-    if (vanaf == 0 || r.size() < vanaf)
-        return {};
+std::string_view waardeIn(std::string_view r, size_t vanaf) {
+    if (vanaf == 0 || r.size() < vanaf) return {};
     return r.substr(vanaf - 1, r.size() - vanaf);
 }
 
 } // namespace
 
-std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
-{
+std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis) {
     std::vector<TLeesMelding> meldingen;
     RegelLezer lezer(tekst);
     kluis.Groepen.clear();
@@ -403,8 +395,7 @@ std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
     std::string_view regel;
     while (lezer.volgende(regel)) {
         const std::string_view r = trim(regel);
-        if (r.size() < 2 || r[0] != '<')
-            continue;
+        if (r.size() < 2 || r[0] != '<') continue;
         const TagVorm &vorm = herken(r);
         const std::string_view waarde = waardeIn(r, vorm.vanaf);
         switch (vorm.tag) {
@@ -431,16 +422,13 @@ std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
         case Tag::Notes: {
             // The notes block: every "<Line:" that follows, blank lines between them skipped; the first other line
             // ends it and is passed over.
-            if (!item)
-                meldingen.push_back({TLeesMelding::NotitiesZonderItem, lezer.nummer(), {}, {}});
+            if (!item) meldingen.push_back({TLeesMelding::NotitiesZonderItem, lezer.nummer(), {}, {}});
             std::string_view l;
             bool meer = lezer.volgende(l);
             l = trim(l);
-            if (item && meer && begintMet(l, "<LINE:") && !item->Notitie)
-                item->Notitie.emplace();
+            if (item && meer && begintMet(l, "<LINE:") && !item->Notitie) item->Notitie.emplace();
             while (meer && begintMet(l, "<LINE:")) {
-                if (item)
-                    item->Notitie->emplace_back(waardeIn(l, 8));
+                if (item) item->Notitie->emplace_back(waardeIn(l, 8));
                 do {
                     meer = lezer.volgende(l);
                     l = trim(l);
@@ -450,27 +438,39 @@ std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
             break;
         }
         case Tag::Pincode:
-            if (AantalTekens(waarde) >= 4)
-                kluis.GPincode.assign(waarde);
+            if (AantalTekens(waarde) >= 4) kluis.GPincode.assign(waarde);
             break;
         default:
-            if (!inItem)
-                break;
+            if (!inItem) break;
             switch (vorm.tag) {
-            case Tag::URL: item->URL.assign(waarde); break;
-            case Tag::UserName: item->Gebruikersnaam.assign(waarde); break;
-            case Tag::Password: item->Wachtwoord.assign(waarde); break;
-            case Tag::Tekens: item->Tekens.assign(waarde); break;
-            case Tag::Extra: item->Extra.assign(waarde); break;
-            case Tag::LoginSequence: item->EditLoginSequence.assign(waarde); break;
+            case Tag::URL:
+                item->URL.assign(waarde);
+                break;
+            case Tag::UserName:
+                item->Gebruikersnaam.assign(waarde);
+                break;
+            case Tag::Password:
+                item->Wachtwoord.assign(waarde);
+                break;
+            case Tag::Tekens:
+                item->Tekens.assign(waarde);
+                break;
+            case Tag::Extra:
+                item->Extra.assign(waarde);
+                break;
+            case Tag::LoginSequence:
+                item->EditLoginSequence.assign(waarde);
+                break;
             case Tag::ExpireDate: {
                 const auto datum = LeesDatum(waarde);
                 item->VerloopDatum = datum.value_or(0);
                 if (!datum && !waarde.empty())
-                    meldingen.push_back({TLeesMelding::OngeldigeDatum, lezer.nummer(), item->GroepsNaam, item->ItemNaam});
+                    meldingen.push_back(
+                        {TLeesMelding::OngeldigeDatum, lezer.nummer(), item->GroepsNaam, item->ItemNaam});
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }

@@ -4,7 +4,6 @@
 #include "vault/Encoding.h"
 #include "vault/FileIO.h"
 
-
 namespace rv {
 
 namespace {
@@ -12,77 +11,67 @@ namespace {
 // The header check needs the first three lines only; for a file of ours they lie within this many bytes.
 constexpr size_t HeaderVoorvoegsel = 4096;
 
-uint32_t leesLengte(std::string_view data, size_t at)
-{
+uint32_t leesLengte(std::string_view data, size_t at) {
     const auto *p = reinterpret_cast<const unsigned char *>(data.data() + at);
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // The vault text must open with the header block of this program, or the key was wrong.
-bool IsKluisTekst(std::string_view tekst)
-{
-    if (!tekst.starts_with("<Header>"))
-        return false;
+bool IsKluisTekst(std::string_view tekst) {
+    if (!tekst.starts_with("<Header>")) return false;
     const auto regels = SplitRegels(tekst.substr(0, std::min<size_t>(tekst.size(), 512)));
     for (size_t i = 1; i < regels.size() && i < 4; ++i) {
         auto r = regels[i];
         while (!r.empty() && static_cast<unsigned char>(r.front()) <= ' ')
             r.remove_prefix(1);
-        if (r.starts_with("<Product: Rudavadu>"))
-            return true;
+        if (r.starts_with("<Product: Rudavadu>")) return true;
     }
     return false;
 }
 
-std::string versieTekst(const TCodeerInfo &info)
-{
+std::string versieTekst(const TCodeerInfo &info) {
     return std::to_string(info.GMajor) + "." + std::to_string(info.GMinor);
 }
 
 } // namespace
 
-void SchrijfLengte(std::string &stroom, uint32_t n)
-{
+void SchrijfLengte(std::string &stroom, uint32_t n) {
     const char lengte[4] = {static_cast<char>(n & 255), static_cast<char>((n >> 8) & 255),
                             static_cast<char>((n >> 16) & 255), static_cast<char>((n >> 24) & 255)};
     stroom.append(lengte, 4);
 }
 
-void SchrijfLengteString(std::string &stroom, std::string_view s)
-{
+void SchrijfLengteString(std::string &stroom, std::string_view s) {
     SchrijfLengte(stroom, static_cast<uint32_t>(s.size()));
     stroom += s;
 }
 
-std::string HeaderTekst() { return Versie(true); }
+std::string HeaderTekst() {
+    return Versie(true);
+}
 
-bool HeaderKlopt(std::string_view data)
-{
+bool HeaderKlopt(std::string_view data) {
     std::string_view regels[2];
     size_t begin = 0;
     for (auto &regel : regels) {
         size_t eind = begin;
         while (eind < data.size() && data[eind] != '\r' && data[eind] != '\n')
             ++eind;
-        if (eind == data.size())
-            return false; // fewer than three lines
+        if (eind == data.size()) return false; // fewer than three lines
         regel = data.substr(begin, eind - begin);
         begin = eind + 1;
-        if (data[eind] == '\r' && begin < data.size() && data[begin] == '\n')
-            ++begin;
+        if (data[eind] == '\r' && begin < data.size() && data[begin] == '\n') ++begin;
     }
-    if (begin >= data.size())
-        return false;
-    const bool product = regels[0].substr(0, 8) == "Rudavadu" || (regels[0].size() >= 12 && regels[0].substr(4, 8) == "Rudavadu");
+    if (begin >= data.size()) return false;
+    const bool product =
+        regels[0].substr(0, 8) == "Rudavadu" || (regels[0].size() >= 12 && regels[0].substr(4, 8) == "Rudavadu");
     return product && regels[1].starts_with("Version");
 }
 
-Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOudeVersie)
-{
+Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOudeVersie) {
     auto bytes = ReadWholeFile(BN);
-    if (!bytes)
-        return bytes.error();
+    if (!bytes) return bytes.error();
     THeader h;
     h.data = std::move(bytes.value());
     h.info = CodeerLees(h.data, Pwd, GOudeVersie);
@@ -94,18 +83,15 @@ Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOu
     return h;
 }
 
-bool FileSavedOK(const std::string &Bestand, std::string_view Pwd)
-{
+bool FileSavedOK(const std::string &Bestand, std::string_view Pwd) {
     uint64_t size = 0;
     auto prefix = ReadFilePrefix(Bestand, HeaderVoorvoegsel, size);
-    if (!prefix)
-        return false;
+    if (!prefix) return false;
     CodeerLees(*prefix, Pwd, false, size);
     return HeaderKlopt(*prefix);
 }
 
-std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k)
-{
+std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k) {
     const std::string header = HeaderTekst();
     std::string stroom;
     stroom.reserve(8 + header.size() + 2 * RecordTekstGrootte(kluis));
@@ -121,8 +107,7 @@ std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k)
     return stroom;
 }
 
-Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogingen)
-{
+Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogingen) {
     const std::string &pwd = kluis.GWachtwoord.reveal();
     std::string stroom = MaakKluisStroom(kluis, k);
     const size_t size = stroom.size();
@@ -134,32 +119,26 @@ Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogin
     if (!HeaderKlopt(voorvoegsel))
         return fail(ErrorCode::FileUnwritable, kluis.Bestand + ": the written vault does not read back");
 
-    if (auto st = WriteFileAtomically(kluis.Bestand, stroom); !st)
-        return st;
+    if (auto st = WriteFileAtomically(kluis.Bestand, stroom); !st) return st;
     if (!FileSavedOK(kluis.Bestand, pwd))
         return fail(ErrorCode::FileUnwritable, kluis.Bestand + ": the written vault does not read back");
     return success();
 }
 
-Result<TGelezen> Importeer(const THeader &h, const TSleutels &k, std::string GPincode)
-{
+Result<TGelezen> Importeer(const THeader &h, const TSleutels &k, std::string GPincode) {
     const std::string_view data = h.data;
-    if (data.size() < 4)
-        return fail(ErrorCode::NotAVault);
+    if (data.size() < 4) return fail(ErrorCode::NotAVault);
     const uint64_t H = leesLengte(data, 0);
     const uint64_t lengteAt = 4 + H;
-    if (lengteAt + 4 > data.size())
-        return fail(ErrorCode::NotAVault);
+    if (lengteAt + 4 > data.size()) return fail(ErrorCode::NotAVault);
     const uint64_t lengte = leesLengte(data, lengteAt);
     const uint64_t bodyAt = lengteAt + 4;
     const bool kort = bodyAt + lengte > data.size();
     const std::string_view body = data.substr(bodyAt, kort ? data.size() - bodyAt : lengte);
 
     Secret tekst(Decrypt(body, k.C1, k.C2, k.C3, h.GBestandsVersie));
-    if (!IsKluisTekst(tekst.reveal()))
-        return fail(ErrorCode::NotAVault);
-    if (kort)
-        return fail(ErrorCode::BadInput, "the file is cut short");
+    if (!IsKluisTekst(tekst.reveal())) return fail(ErrorCode::NotAVault);
+    if (kort) return fail(ErrorCode::BadInput, "the file is cut short");
     MaakUtf8(tekst.revealMutable());
 
     TKluis kluis;
@@ -180,8 +159,7 @@ class LegacyScanner {
 public:
     explicit LegacyScanner(TGelezen &g) : m_g(g) {}
 
-    void scan(std::string_view t)
-    {
+    void scan(std::string_view t) {
         for (;;) {
             if (t == "[31]" && m_teller == 9) {
                 voegItemToe();
@@ -191,8 +169,7 @@ public:
             size_t p = 0;
             bool gevonden = false;
             for (; L >= 5 && p <= L - 5; ++p) {
-                if (t[p] != '[' || t[p + 3] != ']')
-                    continue;
+                if (t[p] != '[' || t[p + 3] != ']') continue;
                 const std::string_view tag = t.substr(p, 4);
                 std::string_view rest = t.substr(p + 4);
                 if (tag == "[10]") {
@@ -216,21 +193,18 @@ public:
                 gevonden = true;
                 break;
             }
-            if (!gevonden)
-                return;
+            if (!gevonden) return;
         }
     }
 
 private:
-    void neem(char soort, std::string waarde)
-    {
+    void neem(char soort, std::string waarde) {
         switch (soort) {
         case '2':
             m_g.Groepen.push_back({std::move(waarde)});
             break;
         case '4':
-            if (m_teller >= 1 && m_teller <= 8)
-                m_velden[m_teller - 1] = std::move(waarde);
+            if (m_teller >= 1 && m_teller <= 8) m_velden[m_teller - 1] = std::move(waarde);
             ++m_teller;
             break;
         case '5':
@@ -242,8 +216,7 @@ private:
         }
     }
 
-    void voegItemToe()
-    {
+    void voegItemToe() {
         TItem i;
         i.GroepsNaam = m_velden[0];
         i.ItemNaam = m_velden[1];
@@ -256,8 +229,7 @@ private:
             i.VerloopDatum = *datum;
         else if (!m_velden[7].empty())
             m_g.meldingen.push_back({TLeesMelding::OngeldigeDatum, 0, i.GroepsNaam, i.ItemNaam});
-        if (!m_notities.empty())
-            i.Notitie = m_notities;
+        if (!m_notities.empty()) i.Notitie = m_notities;
         m_g.Items.push_back(std::move(i));
     }
 
@@ -266,8 +238,7 @@ private:
     struct Velden {
         std::string v[8];
         std::string &operator[](int i) { return v[i]; }
-        void clear()
-        {
+        void clear() {
             for (auto &s : v)
                 s.clear();
         }
@@ -277,10 +248,8 @@ private:
 
 } // namespace
 
-Result<TGelezen> VanBestand(const THeader &h, const TSleutels &k16, std::string GPincode)
-{
-    if (!(h.GBestandsVersie >= "3.0" && h.GBestandsVersie < "4.0"))
-        return fail(ErrorCode::NotAVault);
+Result<TGelezen> VanBestand(const THeader &h, const TSleutels &k16, std::string GPincode) {
+    if (!(h.GBestandsVersie >= "3.0" && h.GBestandsVersie < "4.0")) return fail(ErrorCode::NotAVault);
     const std::string_view data = h.data;
     TGelezen g;
     g.GPincode = std::move(GPincode);
@@ -290,15 +259,12 @@ Result<TGelezen> VanBestand(const THeader &h, const TSleutels &k16, std::string 
     for (int nummer = 1; nummer <= 10000 && at + 4 <= data.size(); ++nummer) {
         const uint64_t n = leesLengte(data, at);
         at += 4;
-        if (at + n > data.size())
-            return fail(ErrorCode::BadInput, "the file is cut short");
+        if (at + n > data.size()) return fail(ErrorCode::BadInput, "the file is cut short");
         const std::string_view s = data.substr(at, n);
         at += n;
-        if (nummer == 1)
-            continue; // the header
+        if (nummer == 1) continue; // the header
         Secret blok(DecryptRaw(s, k16.C1 + tweak, k16.C2, k16.C3));
-        if (nummer == 2 && !blok.reveal().starts_with("[10]"))
-            return fail(ErrorCode::NotAVault);
+        if (nummer == 2 && !blok.reveal().starts_with("[10]")) return fail(ErrorCode::NotAVault);
         MaakUtf8(blok.revealMutable());
         scanner.scan(blok.reveal());
     }

@@ -13,8 +13,7 @@
 
 using namespace rv;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string input(reinterpret_cast<const char *>(data), size);
 
     std::string tekst = input;
@@ -45,11 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool eerste = true;
     while (begin <= input.size()) {
         size_t eind = input.find('|', begin);
-        if (eind == std::string::npos)
-            eind = input.size();
+        if (eind == std::string::npos) eind = input.size();
         std::string blok = input.substr(begin, eind - begin);
-        if (eerste)
-            blok = "[10]" + blok;
+        if (eerste) blok = "[10]" + blok;
         eerste = false;
         SchrijfLengteString(legacy, EncryptRaw(blok, 0, 0, 0));
         begin = eind + 1;

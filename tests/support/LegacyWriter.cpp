@@ -9,21 +9,21 @@ namespace rv::test {
 
 namespace {
 
-std::string header(const std::string &versie) { return "Rudavadu\rVersion " + versie + ".0.0\rCopyright (C) Devozod"; }
+std::string header(const std::string &versie) {
+    return "Rudavadu\rVersion " + versie + ".0.0\rCopyright (C) Devozod";
+}
 
 } // namespace
 
-std::string Stroom(const std::string &h, const std::string &body)
-{
+std::string Stroom(const std::string &h, const std::string &body) {
     std::string s;
     SchrijfLengteString(s, h);
     SchrijfLengteString(s, body);
     return s;
 }
 
-std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord, const std::string &versie,
-                              int BBFPA, int Pogingen)
-{
+std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord, const std::string &versie, int BBFPA,
+                              int Pogingen) {
     const TSleutels k = MaakSleutels(wachtwoord).laag16();
     const uint64_t start = k.C1 + GetVersionNumber(1, versie);
     const auto blok = [&](const std::string &tekst) { return EncryptRaw(tekst, start, k.C2, k.C3); };
@@ -37,8 +37,8 @@ std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord
     for (size_t n = 0; n < kluis.Items.size(); ++n) {
         const TItem &i = kluis.Items[n];
         std::string t = "[30]";
-        for (const std::string *v : {&i.GroepsNaam, &i.ItemNaam, &i.URL, &i.Gebruikersnaam, &i.Wachtwoord, &i.Extra,
-                                     &i.EditLoginSequence})
+        for (const std::string *v :
+             {&i.GroepsNaam, &i.ItemNaam, &i.URL, &i.Gebruikersnaam, &i.Wachtwoord, &i.Extra, &i.EditLoginSequence})
             t += "[40]" + *v + "[41]";
         t += "[40]" + DatumTekst(i.VerloopDatum) + "[41]";
         if (i.Notitie)
@@ -53,8 +53,7 @@ std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord
     return stroom;
 }
 
-std::string MaakBestandVanVersie(TKluis kluis, const std::string &wachtwoord, const std::string &versie)
-{
+std::string MaakBestandVanVersie(TKluis kluis, const std::string &wachtwoord, const std::string &versie) {
     const TSleutels k = MaakSleutels(wachtwoord);
     const std::string tekst = SchrijfRecordTekst(kluis, versie);
     std::string stroom = Stroom(header(versie), EncryptRaw(tekst, k.C1 + GetVersionNumber(1, versie), k.C2, k.C3));

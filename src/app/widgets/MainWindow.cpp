@@ -2,8 +2,7 @@
 
 namespace rv {
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
-{
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Rudavadu [new file]"));
     resize(800, 560);
 }

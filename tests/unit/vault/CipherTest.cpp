@@ -8,8 +8,7 @@
 namespace rv {
 namespace {
 
-TEST(Cipher, DerivesKeyNumbersFromPasswordBytes)
-{
+TEST(Cipher, DerivesKeyNumbersFromPasswordBytes) {
     const TSleutels a = MaakSleutels("a");
     EXPECT_EQ(a.C1, 3u * 'a');
     EXPECT_EQ(a.C2, 6u * 'a');
@@ -28,8 +27,7 @@ TEST(Cipher, DerivesKeyNumbersFromPasswordBytes)
     EXPECT_EQ(k.C3, c1 >> 1);
 }
 
-TEST(Cipher, EnciphersIntoUpperCaseHexPairsAndBack)
-{
+TEST(Cipher, EnciphersIntoUpperCaseHexPairsAndBack) {
     EXPECT_EQ(Encrypt("", 1, 2, 3), "");
     EXPECT_EQ(Decrypt("", 1, 2, 3, "5.0"), "");
     EXPECT_EQ(Decrypt("A", 1, 2, 3, "5.0"), "");
@@ -47,8 +45,7 @@ TEST(Cipher, EnciphersIntoUpperCaseHexPairsAndBack)
     }
 }
 
-TEST(Cipher, KeystreamForgetsItsPastWithinSixteenCharacters)
-{
+TEST(Cipher, KeystreamForgetsItsPastWithinSixteenCharacters) {
     const TSleutels k = MaakSleutels("geheim wachtwoord");
     const std::string tekst = "<Header>\r\t<Product: Rudavadu>\r\t<Version: 5.0>\r";
     const std::string hex = Encrypt(tekst, k.C1, k.C2, k.C3);
@@ -62,19 +59,23 @@ TEST(Cipher, KeystreamForgetsItsPastWithinSixteenCharacters)
     EXPECT_EQ(andereStart.substr(16), tekst.substr(16));
 }
 
-TEST(Cipher, InvalidPairsCountAsCipherByteZero)
-{
+TEST(Cipher, InvalidPairsCountAsCipherByteZero) {
     const TSleutels k = MaakSleutels("sesam");
     const std::string nul = DecryptRaw("00417A", k.C1, k.C2, k.C3);
-    for (const char *pair : {"0G", "G0", "\x01" "0", "0\x7f", "\x80" "0", "  ", "0x"}) {
+    for (const char *pair : {"0G", "G0",
+                             "\x01"
+                             "0",
+                             "0\x7f",
+                             "\x80"
+                             "0",
+                             "  ", "0x"}) {
         const std::string s = std::string(pair) + "417A";
         EXPECT_EQ(DecryptRaw(s, k.C1, k.C2, k.C3), nul) << "pair " << pair;
     }
     EXPECT_EQ(DecryptRaw("ab", 5, 6, 7), DecryptRaw("AB", 5, 6, 7));
 }
 
-TEST(Cipher, VersionTweaks)
-{
+TEST(Cipher, VersionTweaks) {
     const char *versies[] = {"3.0", "3.1", "3.2", "3.3", "3.4", "3.5", "4.0", "4.1",
                              "4.2", "4.3", "4.4", "4.5", "4.6", "4.7", "4.8", "5.0"};
     std::set<uint16_t> verschillend;
@@ -93,8 +94,7 @@ TEST(Cipher, VersionTweaks)
 }
 
 // Pins the enciphered form: a change here breaks every vault already written.
-TEST(Cipher, KnownAnswer)
-{
+TEST(Cipher, KnownAnswer) {
     const TSleutels k = MaakSleutels("sesam");
     EXPECT_EQ(Encrypt("<Header>", k.C1, k.C2, k.C3), EncryptRaw("<Header>", k.C1 + 241, k.C2, k.C3));
     EXPECT_EQ(EncryptRaw("<Header>", k.C1, k.C2, k.C3), "2E355148453E152E");

@@ -16,20 +16,17 @@ using test::fileExists;
 using test::readFile;
 using test::writeFile;
 
-mode_t modeOf(const std::string &p)
-{
+mode_t modeOf(const std::string &p) {
     struct stat st {};
     ::stat(p.c_str(), &st);
     return st.st_mode & 07777;
 }
 
-size_t entries(const std::string &dir)
-{
+size_t entries(const std::string &dir) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
 }
 
-TEST(FileIO, AtomicWriteReplacesAndKeepsMode)
-{
+TEST(FileIO, AtomicWriteReplacesAndKeepsMode) {
     test::TempDir d;
     const std::string f = d.file("v.zvk");
     ASSERT_TRUE(WriteFileAtomically(f, "eerste"));
@@ -42,8 +39,7 @@ TEST(FileIO, AtomicWriteReplacesAndKeepsMode)
     EXPECT_EQ(entries(d.path()), 1u); // no temporary file left behind
 }
 
-TEST(FileIO, FailedWriteLeavesOldFileWhole)
-{
+TEST(FileIO, FailedWriteLeavesOldFileWhole) {
     test::TempDir d;
     const std::string f = d.file("v.zvk");
     writeFile(f, "oud en heel");
@@ -69,8 +65,7 @@ TEST(FileIO, FailedWriteLeavesOldFileWhole)
     EXPECT_EQ(geenMap.error().code, ErrorCode::FileUnwritable);
 }
 
-TEST(FileIO, ReadsReportMissingAndUnreadable)
-{
+TEST(FileIO, ReadsReportMissingAndUnreadable) {
     test::TempDir d;
     auto missing = ReadWholeFile(d.file("weg"));
     ASSERT_FALSE(missing);
@@ -80,8 +75,7 @@ TEST(FileIO, ReadsReportMissingAndUnreadable)
     EXPECT_EQ(map.error().code, ErrorCode::FileUnreadable);
 }
 
-TEST(FileIO, AttemptBytesAreReadAndRewrittenInPlace)
-{
+TEST(FileIO, AttemptBytesAreReadAndRewrittenInPlace) {
     test::TempDir d;
     const std::string f = d.file("v.zvk");
     std::string bytes(40, 'a');
@@ -105,8 +99,7 @@ TEST(FileIO, AttemptBytesAreReadAndRewrittenInPlace)
     EXPECT_EQ(b27, 77);
 }
 
-TEST(FileIO, KillZeroesAndRenames)
-{
+TEST(FileIO, KillZeroesAndRenames) {
     test::TempDir d;
     const std::string f = d.file("prive.zvk");
     writeFile(f, "geheime inhoud");
@@ -116,8 +109,7 @@ TEST(FileIO, KillZeroesAndRenames)
     EXPECT_EQ(readFile(f + ".killed"), std::string(14, '\0'));
 }
 
-TEST(FileIO, BackupCopyIsNamedByDateAndVersion)
-{
+TEST(FileIO, BackupCopyIsNamedByDateAndVersion) {
     test::TempDir d;
     const std::string f = d.file("prive.zvk");
     const QDateTime moment(QDate(2024, 3, 5), QTime(14, 7, 9));
@@ -132,12 +124,11 @@ TEST(FileIO, BackupCopyIsNamedByDateAndVersion)
     EXPECT_EQ(readFile(f + ".bak20240305_140709#5.0"), "kluis");
 }
 
-TEST(FileIO, OnlyVaultAndBackupNamesCount)
-{
+TEST(FileIO, OnlyVaultAndBackupNamesCount) {
     const std::pair<const char *, bool> cases[] = {
-        {"/a/prive.zvk", true},   {"/a/PRIVE.ZVK", true},   {"/a/p.zvk.bak20240305_140709#5.0", true},
-        {"/a/prive.txt", false},  {"/a/prive.zvk.txt", false}, {"/a/.zvk", false},
-        {"/a.zvk/notes", false},  {"/a/zvk", false},
+        {"/a/prive.zvk", true},  {"/a/PRIVE.ZVK", true},      {"/a/p.zvk.bak20240305_140709#5.0", true},
+        {"/a/prive.txt", false}, {"/a/prive.zvk.txt", false}, {"/a/.zvk", false},
+        {"/a.zvk/notes", false}, {"/a/zvk", false},
     };
     for (const auto &[pad, verwacht] : cases)
         EXPECT_EQ(IsKluisBestandsnaam(pad), verwacht) << pad;

@@ -7,8 +7,7 @@
 namespace rv {
 namespace {
 
-TKluis demo()
-{
+TKluis demo() {
     TKluis k;
     k.Groepen = {{"Netwerk"}, {"Internet"}};
     k.Items.push_back({.GroepsNaam = "Netwerk", .ItemNaam = "Windows"});
@@ -16,8 +15,7 @@ TKluis demo()
     return k;
 }
 
-TEST(Model, NamesMatchIgnoringCase)
-{
+TEST(Model, NamesMatchIgnoringCase) {
     const TKluis k = demo();
     EXPECT_TRUE(GroepBestaat(k, "NETWERK"));
     EXPECT_TRUE(GroepBestaat(k, "internet"));
@@ -25,7 +23,7 @@ TEST(Model, NamesMatchIgnoringCase)
     EXPECT_FALSE(GroepBestaat(TKluis{}, ""));
 
     EXPECT_TRUE(ZitInGroep(k, "netwerk", "WINDOWS"));
-    EXPECT_FALSE(ZitInGroep(k, "Internet", "Windows"));   // in another group
+    EXPECT_FALSE(ZitInGroep(k, "Internet", "Windows"));    // in another group
     EXPECT_FALSE(ZitInGroep(k, "Bestaat niet", "Google")); // no such group, although the item exists elsewhere
 
     TKluis u;
@@ -33,8 +31,7 @@ TEST(Model, NamesMatchIgnoringCase)
     EXPECT_TRUE(GroepBestaat(u, "één")); // beyond ASCII
 }
 
-TEST(Model, SortsGroupsAndItemsBytewiseAndStably)
-{
+TEST(Model, SortsGroupsAndItemsBytewiseAndStably) {
     TKluis k;
     k.Groepen = {{"beta"}, {"Alpha"}, {"alpha"}};
     k.Items = {{.GroepsNaam = "b", .ItemNaam = "z"},
@@ -52,8 +49,7 @@ TEST(Model, SortsGroupsAndItemsBytewiseAndStably)
     EXPECT_EQ(k.Items[3].ItemNaam, "\xC3\xA9");
 }
 
-TEST(Model, SortMatchesFullBubbleSort)
-{
+TEST(Model, SortMatchesFullBubbleSort) {
     std::mt19937 rng(7);
     const char alphabet[] = "aAbB_\x80\xff";
     TKluis k;
@@ -67,14 +63,12 @@ TEST(Model, SortMatchesFullBubbleSort)
     auto bubble = k.Items;
     for (size_t p = 0; p < bubble.size(); ++p)
         for (size_t j = 0; j + 1 < bubble.size(); ++j)
-            if (bubble[j].ItemNaam > bubble[j + 1].ItemNaam)
-                std::swap(bubble[j], bubble[j + 1]);
+            if (bubble[j].ItemNaam > bubble[j + 1].ItemNaam) std::swap(bubble[j], bubble[j + 1]);
     Sorteer(k);
     EXPECT_EQ(k.Items, bubble);
 }
 
-TEST(Model, RemovesAmpersands)
-{
+TEST(Model, RemovesAmpersands) {
     EXPECT_EQ(VerwijderAmpersand("&Bestand"), "Bestand");
     EXPECT_EQ(VerwijderAmpersand("Q&&A"), "QA");
     EXPECT_EQ(VerwijderAmpersand(""), "");

@@ -24,8 +24,7 @@ protected:
     test::TempDir dir;
 
     // Saves a small vault under name with the given attempts (0 = unprotected).
-    std::string bewaar(const std::string &naam, int pogingen = 0)
-    {
+    std::string bewaar(const std::string &naam, int pogingen = 0) {
         TKluis k;
         k.Bestand = dir.file(naam);
         k.GWachtwoord = Goed;
@@ -37,16 +36,14 @@ protected:
         return k.Bestand;
     }
 
-    static std::pair<int, int> pogingen(const std::string &pad)
-    {
+    static std::pair<int, int> pogingen(const std::string &pad) {
         uint8_t a = 0, b = 0;
         EXPECT_TRUE(LeesBits(pad, a, b));
         return {a, b};
     }
 
     // A vault in memory that a failed open must leave alone.
-    static TKluis inGebruik()
-    {
+    static TKluis inGebruik() {
         TKluis k;
         k.Groepen = {{"Netwerk"}, {"Internet"}};
         k.Bestand = "/elders/ander.zvk";
@@ -55,8 +52,7 @@ protected:
     }
 };
 
-TEST_F(OpenVault, RightPasswordReadsTheVaultAndRestoresAttempts)
-{
+TEST_F(OpenVault, RightPasswordReadsTheVaultAndRestoresAttempts) {
     const std::string pad = bewaar("prive.zvk", 3);
     ASSERT_TRUE(SchrijfBits(pad, 3, 1));
     TKluis k;
@@ -72,8 +68,7 @@ TEST_F(OpenVault, RightPasswordReadsTheVaultAndRestoresAttempts)
     EXPECT_EQ(pogingen(pad), std::make_pair(3, 3));
 }
 
-TEST_F(OpenVault, WrongPasswordsCountDownAndTheLastDestroysTheFile)
-{
+TEST_F(OpenVault, WrongPasswordsCountDownAndTheLastDestroysTheFile) {
     const std::string pad = bewaar("prive.zvk", 3);
     const std::string inhoud = readFile(pad);
     TKluis k = inGebruik();
@@ -99,8 +94,7 @@ TEST_F(OpenVault, WrongPasswordsCountDownAndTheLastDestroysTheFile)
     EXPECT_EQ(readFile(pad + ".killed"), std::string(inhoud.size(), '\0'));
 }
 
-TEST_F(OpenVault, UnprotectedFilesAndForeignNamesAreNeverCounted)
-{
+TEST_F(OpenVault, UnprotectedFilesAndForeignNamesAreNeverCounted) {
     const std::string vrij = bewaar("vrij.zvk", 0);
     const std::string vrijInhoud = readFile(vrij);
     TKluis k;
@@ -128,8 +122,7 @@ TEST_F(OpenVault, UnprotectedFilesAndForeignNamesAreNeverCounted)
     EXPECT_EQ(readFile(tekst), t);
 }
 
-TEST_F(OpenVault, SameSeedWrongPasswordTakesTheFailurePath)
-{
+TEST_F(OpenVault, SameSeedWrongPasswordTakesTheFailurePath) {
     const std::string pad = bewaar("prive.zvk", 3);
     TKluis k = inGebruik();
     const auto uit = OpenKluis(k, pad, Secret("correct battery"));
@@ -139,8 +132,7 @@ TEST_F(OpenVault, SameSeedWrongPasswordTakesTheFailurePath)
     EXPECT_EQ(k.Groepen.size(), 2u);
 }
 
-TEST_F(OpenVault, OlderVersionsAreReadAndFlagged)
-{
+TEST_F(OpenVault, OlderVersionsAreReadAndFlagged) {
     TKluis bron;
     bron.Groepen = {{"G"}};
     bron.GPincode = "5555";
@@ -160,8 +152,7 @@ TEST_F(OpenVault, OlderVersionsAreReadAndFlagged)
     EXPECT_EQ(pogingen(v35), std::make_pair(3, 3));
 }
 
-TEST_F(OpenVault, MissingFileIsAFileError)
-{
+TEST_F(OpenVault, MissingFileIsAFileError) {
     TKluis k = inGebruik();
     const auto uit = OpenKluis(k, dir.file("weg.zvk"), Goed);
     EXPECT_EQ(uit.soort, TOpenUitkomst::BestandsFout);
@@ -169,8 +160,7 @@ TEST_F(OpenVault, MissingFileIsAFileError)
     EXPECT_EQ(k.Bestand, "/elders/ander.zvk");
 }
 
-TEST_F(OpenVault, DamagedFilesNeverCrashOrOpenHalfAVault)
-{
+TEST_F(OpenVault, DamagedFilesNeverCrashOrOpenHalfAVault) {
     const std::string pad = bewaar("bron.zvk", 0);
     const std::string heel = readFile(pad);
     const std::string doel = dir.file("schade.zvk");
@@ -212,8 +202,7 @@ TEST_F(OpenVault, DamagedFilesNeverCrashOrOpenHalfAVault)
     EXPECT_NE(uit.soort, TOpenUitkomst::Geopend);
 }
 
-TEST_F(OpenVault, TruncatedBodyWithTheRightPasswordIsDamageNotAWrongPassword)
-{
+TEST_F(OpenVault, TruncatedBodyWithTheRightPasswordIsDamageNotAWrongPassword) {
     const std::string pad = bewaar("prive.zvk", 3);
     std::string bytes = readFile(pad);
     TKluis k;

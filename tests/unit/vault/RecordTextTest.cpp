@@ -20,8 +20,7 @@ const std::string Kop = "<Header>\r"
                         "\t<Pincode: 4321>\r"
                         "</Miscellaneous>\r";
 
-TKluis kluisMetBank()
-{
+TKluis kluisMetBank() {
     TKluis k;
     k.Bestand = "/home/jan/Kluis/prive.zvk";
     k.GBestandsVersie = "4.2";
@@ -36,8 +35,7 @@ TKluis kluisMetBank()
     return k;
 }
 
-TEST(RecordText, WritesTheDocumentedLines)
-{
+TEST(RecordText, WritesTheDocumentedLines) {
     TKluis k = kluisMetBank();
     const std::string tekst = SchrijfRecordTekst(k, "5.0");
     EXPECT_EQ(tekst, Kop + "<Group>\r"
@@ -56,8 +54,7 @@ TEST(RecordText, WritesTheDocumentedLines)
     EXPECT_EQ(SplitRegels(tekst).size(), 25u);
 }
 
-TEST(RecordText, GroupsAndItemsInSortedOrderItemsWithoutGroupLeftOut)
-{
+TEST(RecordText, GroupsAndItemsInSortedOrderItemsWithoutGroupLeftOut) {
     TKluis k;
     k.Groepen = {{"b"}, {"a"}};
     k.Items = {{.GroepsNaam = "a", .ItemNaam = "y"},
@@ -71,8 +68,7 @@ TEST(RecordText, GroupsAndItemsInSortedOrderItemsWithoutGroupLeftOut)
     EXPECT_EQ(pos("wees"), std::string::npos);
 }
 
-TEST(RecordText, ChosenGroupsAreWrittenOncePerChoice)
-{
+TEST(RecordText, ChosenGroupsAreWrittenOncePerChoice) {
     TKluis k = kluisMetBank();
     const std::vector<std::string> geen, dubbel = {"Bank", "Bank"};
     EXPECT_EQ(SchrijfRecordTekst(k, "5.0", &geen), Kop);
@@ -80,8 +76,7 @@ TEST(RecordText, ChosenGroupsAreWrittenOncePerChoice)
     EXPECT_EQ(SplitRegels(twee).size(), 12u + 2 * 13);
 }
 
-TEST(RecordText, RoundTripKeepsEveryField)
-{
+TEST(RecordText, RoundTripKeepsEveryField) {
     TKluis k;
     k.GPincode = "98765";
     k.Groepen = {{"Één groep"}, {"Leeg"}, {" spaties "}};
@@ -95,7 +90,8 @@ TEST(RecordText, RoundTripKeepsEveryField)
                        .EditLoginSequence = "{USER}{TAB}{PASSWORD}{ENTER}",
                        .VerloopDatum = 1,
                        .Notitie = std::vector<std::string>{"a", "", "b", "  inspringen", "<Line: nep>"}});
-    k.Items.push_back({.GroepsNaam = "Één groep", .ItemNaam = "leeg notitieblok", .Notitie = std::vector<std::string>{}});
+    k.Items.push_back(
+        {.GroepsNaam = "Één groep", .ItemNaam = "leeg notitieblok", .Notitie = std::vector<std::string>{}});
     k.Items.push_back({.GroepsNaam = " spaties ", .ItemNaam = "zonder notities"});
     TKluis kopie = k;
     const std::string tekst = SchrijfRecordTekst(k, "5.0");
@@ -105,8 +101,7 @@ TEST(RecordText, RoundTripKeepsEveryField)
     EXPECT_TRUE(meldingen.empty());
     Sorteer(kopie);
     for (auto &i : kopie.Items)
-        if (i.Notitie && i.Notitie->empty())
-            i.Notitie.reset(); // an empty notes list reads back as no notes
+        if (i.Notitie && i.Notitie->empty()) i.Notitie.reset(); // an empty notes list reads back as no notes
     ASSERT_EQ(terug.Items.size(), 3u);
     EXPECT_EQ(terug.Groepen.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -121,8 +116,7 @@ TEST(RecordText, RoundTripKeepsEveryField)
     EXPECT_EQ(SchrijfRecordTekst(terug, "5.0"), SchrijfRecordTekst(kopie, "5.0"));
 }
 
-TEST(RecordText, ReaderToleratesCaseBlankLinesAndLineEnds)
-{
+TEST(RecordText, ReaderToleratesCaseBlankLinesAndLineEnds) {
     const std::string tekst = "<group>\n  <NAME: G>\r\n<iTeM>\n<name: I>\n<password: p>\n<NOTES>\n<line: a>\n\n   \n"
                               "<LINE: b>\n</notes>\n<Url: u>\n</item>\n</group>\n";
     TKluis k;
@@ -136,8 +130,7 @@ TEST(RecordText, ReaderToleratesCaseBlankLinesAndLineEnds)
     EXPECT_EQ(k.GPincode, "1234");
 }
 
-TEST(RecordText, ShortPinLeavesThePinInMemory)
-{
+TEST(RecordText, ShortPinLeavesThePinInMemory) {
     TKluis k;
     k.GPincode = "1234";
     LeesRecordTekst("\t<Pincode: 987>\r", k);
@@ -146,9 +139,8 @@ TEST(RecordText, ShortPinLeavesThePinInMemory)
     EXPECT_EQ(k.GPincode, "9876");
 }
 
-TEST(RecordText, MalformedInputIsReportedNotLost)
-{
-    const std::string tekst = "<Item>\r<Name: los>\r"         // before any group
+TEST(RecordText, MalformedInputIsReportedNotLost) {
+    const std::string tekst = "<Item>\r<Name: los>\r"          // before any group
                               "<Notes>\r<Line: x>\r</Notes>\r" // belongs to the loose item
                               "<Group>\r<Name: G>\r"
                               "<Item>\r<Name: a>\r<ExpireDate: 31-02-2024>\r</Item>\r"
@@ -176,8 +168,7 @@ TEST(RecordText, MalformedInputIsReportedNotLost)
     EXPECT_TRUE(leeg.Groepen.empty());
 }
 
-TEST(RecordText, Dates)
-{
+TEST(RecordText, Dates) {
     EXPECT_EQ(DatumTekst(0), "30-12-1899");
     EXPECT_EQ(DatumTekst(45356.75), "05-03-2024");
     EXPECT_EQ(DatumTekst(-1), "29-12-1899");
@@ -191,15 +182,13 @@ TEST(RecordText, Dates)
         EXPECT_FALSE(LeesDatum(fout)) << fout;
 }
 
-TEST(RecordText, SplitsLinesAtEveryBreak)
-{
+TEST(RecordText, SplitsLinesAtEveryBreak) {
     EXPECT_EQ(SplitRegels("a\rb\nc\r\nd"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitRegels("a\r\r"), (std::vector<std::string_view>{"a", ""}));
     EXPECT_TRUE(SplitRegels("").empty());
 }
 
-TEST(Encoding, ReadsWindows1252WhenNotUtf8)
-{
+TEST(Encoding, ReadsWindows1252WhenNotUtf8) {
     std::string s = "caf\xe9 \x80 \x93x\x94";
     MaakUtf8(s);
     EXPECT_EQ(s, "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D");

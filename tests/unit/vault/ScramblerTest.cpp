@@ -9,8 +9,7 @@ namespace rv {
 namespace {
 
 // The cosine with its range reduction done literally, one subtraction of 2π at a time.
-double literalCos(double X)
-{
+double literalCos(double X) {
     double sign = 1;
     const double twoPi = Zvk_Pi * 2;
     if (X > 2 * twoPi) {
@@ -22,8 +21,7 @@ double literalCos(double X)
         X = X - twoPi;
     while (X < 0)
         X = X + twoPi;
-    if (X >= 1.5 * Zvk_Pi)
-        X = twoPi - X;
+    if (X >= 1.5 * Zvk_Pi) X = twoPi - X;
     if (0.5 * Zvk_Pi <= X && X <= 1.5 * Zvk_Pi) {
         sign = -1;
         X = X >= Zvk_Pi ? X - Zvk_Pi : Zvk_Pi - X;
@@ -37,26 +35,22 @@ double literalCos(double X)
 struct LiteralGenerator {
     double seed = 0;
     void randomize(uint32_t s) { seed = 1.0 / (s == 0 ? 1 : s); }
-    int32_t draw256()
-    {
-        if (seed == 0)
-            seed = TZvkRandom::NulConstante;
+    int32_t draw256() {
+        if (seed == 0) seed = TZvkRandom::NulConstante;
         seed = std::fabs(literalCos(1 / seed));
         return 1 + static_cast<int32_t>(std::trunc(seed * 256));
     }
 };
 
-TEST(Scrambler, CosineIsCutToFourDecimals)
-{
+TEST(Scrambler, CosineIsCutToFourDecimals) {
     EXPECT_EQ(Zvk_Cos(0), 1);
     EXPECT_EQ(Zvk_Cos(Zvk_Pi), -1);
-    EXPECT_EQ(Zvk_Cos(0.5), 0.8775);  // cos 0.5 = 0.877582...
-    EXPECT_EQ(Zvk_Cos(2), -0.4161);   // cos 2 = -0.416146...: towards zero
+    EXPECT_EQ(Zvk_Cos(0.5), 0.8775); // cos 0.5 = 0.877582...
+    EXPECT_EQ(Zvk_Cos(2), -0.4161);  // cos 2 = -0.416146...: towards zero
     EXPECT_EQ(Zvk_Cos(100), literalCos(100));
 }
 
-TEST(Scrambler, FastRangeReductionEqualsLiteralSubtraction)
-{
+TEST(Scrambler, FastRangeReductionEqualsLiteralSubtraction) {
     std::mt19937_64 rng(42);
     std::vector<double> xs;
     std::uniform_real_distribution<double> klein(13, 3e6);
@@ -71,15 +65,13 @@ TEST(Scrambler, FastRangeReductionEqualsLiteralSubtraction)
         ASSERT_EQ(Zvk_Cos(x), literalCos(x)) << std::hexfloat << x;
 }
 
-TEST(Scrambler, LargestSeedEqualsLiteralSubtraction)
-{
+TEST(Scrambler, LargestSeedEqualsLiteralSubtraction) {
     // About 7×10^8 literal subtractions: the one slow case, kept to prove the shortcut at the top of the range.
     const double x = 1 / (1.0 / 4294967295u);
     EXPECT_EQ(Zvk_Cos(x), literalCos(x));
 }
 
-TEST(Scrambler, GeneratorMatchesLiteralMap)
-{
+TEST(Scrambler, GeneratorMatchesLiteralMap) {
     for (uint32_t seed : {0u, 1u, 2u, 3u, 10u, 255u, 997u, 40000u, 123456u}) {
         TZvkRandom g;
         g.ZvkRandomize(seed);
@@ -99,8 +91,7 @@ TEST(Scrambler, GeneratorMatchesLiteralMap)
     }
 }
 
-TEST(Scrambler, LongKeystreamEqualsOneDrawAtATime)
-{
+TEST(Scrambler, LongKeystreamEqualsOneDrawAtATime) {
     // Long streams take the shortcut through the map's cycle; the bytes and the state after them must not change.
     for (uint32_t seed : {1u, 77u, 4228251649u}) {
         for (size_t lengte : {4096u, 4097u, 50000u}) {
@@ -117,8 +108,7 @@ TEST(Scrambler, LongKeystreamEqualsOneDrawAtATime)
     }
 }
 
-TEST(Scrambler, SeedZeroActsAsOne)
-{
+TEST(Scrambler, SeedZeroActsAsOne) {
     TZvkRandom a, b;
     a.ZvkRandomize(0);
     b.ZvkRandomize(1);
@@ -126,8 +116,7 @@ TEST(Scrambler, SeedZeroActsAsOne)
         ASSERT_EQ(a.ZvkRandom(), b.ZvkRandom());
 }
 
-TEST(Scrambler, RandomBetweenCountsFromOne)
-{
+TEST(Scrambler, RandomBetweenCountsFromOne) {
     TZvkRandom g;
     g.ZvkRandomize(5);
     for (int i = 0; i < 2000; ++i) {
@@ -137,8 +126,7 @@ TEST(Scrambler, RandomBetweenCountsFromOne)
     }
 }
 
-TEST(Scrambler, SeedFromPasswordAndLength)
-{
+TEST(Scrambler, SeedFromPasswordAndLength) {
     EXPECT_EQ(CodeerSeed("abc", 1000), 1000u); // three characters: the product is 0
     EXPECT_EQ(CodeerSeed("abcd", 10), 97u * 98 * 99 * 100 + 10);
     EXPECT_EQ(CodeerSeed("abcdef", 10), CodeerSeed("abcdXY", 10));
@@ -147,8 +135,7 @@ TEST(Scrambler, SeedFromPasswordAndLength)
     EXPECT_EQ(CodeerSeed("\xff\xff\xff\xff", 5, true), 4u); // wraps
 }
 
-TEST(Scrambler, RoundTripKeepsAttemptBytesInClear)
-{
+TEST(Scrambler, RoundTripKeepsAttemptBytesInClear) {
     std::mt19937 rng(3);
     std::string data(5000, '\0');
     for (auto &c : data)
@@ -180,8 +167,7 @@ TEST(Scrambler, RoundTripKeepsAttemptBytesInClear)
     EXPECT_EQ(ander, file);
 }
 
-TEST(Scrambler, AttemptBytesOutsideOneToNineReadAsZero)
-{
+TEST(Scrambler, AttemptBytesOutsideOneToNineReadAsZero) {
     for (int b : {0, 10, 13, 200}) {
         std::string file(40, 'x');
         CodeerSchrijf(file, "pw12", static_cast<uint8_t>(b), static_cast<uint8_t>(b));
@@ -192,8 +178,7 @@ TEST(Scrambler, AttemptBytesOutsideOneToNineReadAsZero)
     }
 }
 
-TEST(Scrambler, ShortStreamIsScrambledWhole)
-{
+TEST(Scrambler, ShortStreamIsScrambledWhole) {
     const std::string data(20, 'a');
     std::string file = data;
     CodeerSchrijf(file, "pw12", 9, 9);
@@ -202,8 +187,7 @@ TEST(Scrambler, ShortStreamIsScrambledWhole)
     EXPECT_EQ(file, data);
 }
 
-TEST(Scrambler, PrefixUnscramblesLikeTheWholeFile)
-{
+TEST(Scrambler, PrefixUnscramblesLikeTheWholeFile) {
     std::string data(3000, 'q');
     CodeerSchrijf(data, "abcdef", 0, 0);
     std::string heel = data, begin = data.substr(0, 100);

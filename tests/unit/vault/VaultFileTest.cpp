@@ -15,22 +15,22 @@ namespace {
 using test::readFile;
 using test::writeFile;
 
-TKluis voorbeeld(const std::string &pad)
-{
+TKluis voorbeeld(const std::string &pad) {
     TKluis k;
     k.Bestand = pad;
     k.GWachtwoord = Secret("sesam open");
     k.GPincode = "2468";
     k.GBestandsVersie = "5.0";
     k.Groepen = {{"Bank"}, {"Werk"}};
-    k.Items.push_back({.GroepsNaam = "Bank", .ItemNaam = "ING", .Wachtwoord = "pw1",
+    k.Items.push_back({.GroepsNaam = "Bank",
+                       .ItemNaam = "ING",
+                       .Wachtwoord = "pw1",
                        .Notitie = std::vector<std::string>{"rekening 1"}});
     k.Items.push_back({.GroepsNaam = "Werk", .ItemNaam = "Mail", .URL = "https://mail", .Wachtwoord = "pw2"});
     return k;
 }
 
-TEST(VaultFile, StreamLayoutPutsVersionDigitsAndAttemptBytesAtFixedOffsets)
-{
+TEST(VaultFile, StreamLayoutPutsVersionDigitsAndAttemptBytesAtFixedOffsets) {
     test::TempDir d;
     TKluis k = voorbeeld(d.file("v.zvk"));
     const TSleutels s = MaakSleutels("sesam open");
@@ -52,8 +52,7 @@ TEST(VaultFile, StreamLayoutPutsVersionDigitsAndAttemptBytesAtFixedOffsets)
     }
 }
 
-TEST(VaultFile, ReadsBackWhatItWrote)
-{
+TEST(VaultFile, ReadsBackWhatItWrote) {
     test::TempDir d;
     TKluis k = voorbeeld(d.file("v.zvk"));
     ASSERT_TRUE(Exporteer(k, MaakSleutels("sesam open"), 0, 0));
@@ -66,8 +65,7 @@ TEST(VaultFile, ReadsBackWhatItWrote)
     EXPECT_EQ(g->GPincode, "2468");
 }
 
-TEST(VaultFile, BodyLengthHoldingLineBreakBytesReadsBack)
-{
+TEST(VaultFile, BodyLengthHoldingLineBreakBytesReadsBack) {
     test::TempDir d;
     // Grow the PIN until the body length's low byte is 10 and then 13: the body is taken by its length.
     for (unsigned char doel : {10, 13}) {
@@ -77,8 +75,7 @@ TEST(VaultFile, BodyLengthHoldingLineBreakBytesReadsBack)
             k.GPincode = std::string(static_cast<size_t>(n), '7');
             const std::string stroom = MaakKluisStroom(k, s);
             const size_t at = 4 + static_cast<unsigned char>(stroom[0]);
-            if (static_cast<unsigned char>(stroom[at]) == doel)
-                break;
+            if (static_cast<unsigned char>(stroom[at]) == doel) break;
         }
         ASSERT_TRUE(Exporteer(k, s, 0, 0));
         auto h = ReadHeader(k.Bestand, "sesam open");
@@ -90,8 +87,7 @@ TEST(VaultFile, BodyLengthHoldingLineBreakBytesReadsBack)
     }
 }
 
-TEST(VaultFile, WrongPasswordWithTheRightScrambleSeedIsRejected)
-{
+TEST(VaultFile, WrongPasswordWithTheRightScrambleSeedIsRejected) {
     test::TempDir d;
     TKluis k = voorbeeld(d.file("v.zvk"));
     ASSERT_TRUE(Exporteer(k, MaakSleutels("sesam open"), 0, 0));
@@ -102,13 +98,13 @@ TEST(VaultFile, WrongPasswordWithTheRightScrambleSeedIsRejected)
     EXPECT_EQ(g.error().code, ErrorCode::NotAVault);
 }
 
-TEST(VaultFile, LegacyFilesAreRead)
-{
+TEST(VaultFile, LegacyFilesAreRead) {
     test::TempDir d;
     TKluis k = voorbeeld(d.file("oud.zvk"));
     k.Items[0].Tekens = ""; // the legacy format has no field for it
     k.Items[0].VerloopDatum = 45356;
-    k.Items.push_back({.GroepsNaam = "Werk", .ItemNaam = "Notities", .Notitie = std::vector<std::string>{"a", "", "b"}});
+    k.Items.push_back(
+        {.GroepsNaam = "Werk", .ItemNaam = "Notities", .Notitie = std::vector<std::string>{"a", "", "b"}});
     writeFile(k.Bestand, test::MaakLegacyBestand(k, "sesam open", "3.5"));
 
     auto h = ReadHeader(k.Bestand, "sesam open");
@@ -132,8 +128,7 @@ TEST(VaultFile, LegacyFilesAreRead)
     EXPECT_FALSE(VanBestand(*fout, MaakSleutels("sesamXYZ").laag16(), "0000"));
 }
 
-TEST(VaultFile, LegacyReaderAcceptsOnlyVersionsThree)
-{
+TEST(VaultFile, LegacyReaderAcceptsOnlyVersionsThree) {
     test::TempDir d;
     TKluis k = voorbeeld(d.file("oud.zvk"));
     for (const char *versie : {"2.9", "1.0"}) {
@@ -147,13 +142,13 @@ TEST(VaultFile, LegacyReaderAcceptsOnlyVersionsThree)
 }
 
 // Pins the whole file format: a change here breaks every vault already written.
-TEST(VaultFile, KnownAnswer)
-{
+TEST(VaultFile, KnownAnswer) {
     TKluis k = voorbeeld("/kluis/v.zvk");
     std::string file = MaakKluisStroom(k, MaakSleutels("sesam open"));
     CodeerSchrijf(file, "sesam open", 3, 3);
     unsigned char hash[16];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(file.data()), file.size(), nullptr, 0);
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(file.data()), file.size(), nullptr,
+                       0);
     char hex[33];
     sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
     EXPECT_EQ(file.size(), 1318u);
