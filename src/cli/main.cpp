@@ -238,9 +238,9 @@ int cmdShow(const std::vector<std::string> &args) {
 
 } // namespace
 
-int main(int argc, char **argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usage();
+namespace {
+
+int voerUit(std::vector<std::string> args) {
     const std::string cmd = args.front();
     args.erase(args.begin());
     if (cmd == "--version") {
@@ -256,4 +256,18 @@ int main(int argc, char **argv) {
     if (cmd == "ls") return cmdLs(args);
     if (cmd == "show") return cmdShow(args);
     return usage("unknown command " + cmd);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usage();
+    try {
+        return voerUit(std::move(args));
+    } catch (const std::exception &e) {
+        // Out of memory and the like: a clear line instead of an abort.
+        std::cerr << "rudavadu-cli: " << e.what() << "\n";
+        return ExitFile;
+    }
 }

@@ -80,7 +80,10 @@ Result<std::string> readUpTo(const std::string &path, size_t maxBytes, uint64_t 
 
 Result<std::string> ReadWholeFile(const std::string &path) {
     uint64_t size = 0;
-    return readUpTo(path, SIZE_MAX, size);
+    auto prefix = readUpTo(path, GrootsteBestand + 1, size);
+    if (prefix && size > GrootsteBestand)
+        return fail(ErrorCode::FileUnreadable, path + ": too large for a vault or a record text");
+    return prefix;
 }
 
 Result<std::string> ReadFilePrefix(const std::string &path, size_t maxBytes, uint64_t &size) {

@@ -9,7 +9,10 @@
 
 namespace rv {
 
-// The whole content of a file.
+// Vaults and record texts are kilobytes to megabytes; a larger file was chosen by mistake.
+inline constexpr uint64_t GrootsteBestand = uint64_t(1) << 30;
+
+// The whole content of a file; a file larger than GrootsteBestand is refused as unreadable.
 Result<std::string> ReadWholeFile(const std::string &path);
 
 // Reads at most maxBytes from the start of a file; size receives the file's whole length.
