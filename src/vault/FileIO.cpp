@@ -1,6 +1,7 @@
 #include "vault/FileIO.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,7 +101,14 @@ std::string MapDeel(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-Status WriteFileAtomically(const std::string &path, const std::string &bytes) {
+Status WriteFileAtomically(const std::string &gevraagd, const std::string &bytes) {
+    // A vault reached through a symbolic link (into a synced folder, say) is replaced where it really lives; the
+    // link stays a link.
+    std::string path = gevraagd;
+    if (char *echt = ::realpath(gevraagd.c_str(), nullptr)) {
+        path = echt;
+        std::free(echt);
+    }
     const std::string folder = MapDeel(path).empty() ? std::string("./") : MapDeel(path);
     std::string temp = folder + "." + BestandsnaamDeel(path) + ".XXXXXX";
     Fd f(::mkostemp(temp.data(), O_CLOEXEC));

@@ -39,6 +39,16 @@ TEST(FileIO, AtomicWriteReplacesAndKeepsMode) {
     EXPECT_EQ(entries(d.path()), 1u); // no temporary file left behind
 }
 
+TEST(FileIO, AtomicWriteThroughASymlinkReplacesTheTarget) {
+    test::TempDir d;
+    const std::string doel = d.file("echt.zvk"), link = d.file("link.zvk");
+    writeFile(doel, "oud");
+    std::filesystem::create_symlink(doel, link);
+    ASSERT_TRUE(WriteFileAtomically(link, "nieuw"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFile(doel), "nieuw");
+}
+
 TEST(FileIO, FailedWriteLeavesOldFileWhole) {
     test::TempDir d;
     const std::string f = d.file("v.zvk");
