@@ -107,6 +107,9 @@ int cmdExport(const std::vector<std::string> &args) {
             return usage("export: unexpected argument " + args[i]);
     }
     if (vault.empty()) return usage("export: no VAULT");
+    std::error_code ec;
+    if (!uitvoer.empty() && std::filesystem::equivalent(vault, uitvoer, ec))
+        return usage("export: FILE is the vault itself; the export would replace it with plain text");
     TKluis kluis;
     if (int rc = open(kluis, vault)) return rc;
     Secret tekst(SchrijfRecordTekst(kluis, GHuidigeVersie()));

@@ -43,6 +43,9 @@ run 'sesam open' export v.zvk
 cp out e2.xml
 check "export, import, export is byte-identical" cmp -s e1.xml e2.xml
 
+run 'sesam open' export v.zvk -o ./v.zvk
+check "export refuses to write over the vault" test "$rc" = 1 -a "$(byte 25 v.zvk)" = 3
+
 run 'sesam open' ls v.zvk
 check "ls lists group TAB item sorted" test "$(cat out)" = "$(printf 'Bank\tING\nWerk\tMail')"
 run 'sesam open' show v.zvk bank ing
