@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    cmake ninja-build pkg-config g++ ccache
+    cmake ninja-build pkg-config g++ ccache clang-format
     # libraries
     qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev libcurl4-openssl-dev libsodium-dev
     libx11-dev libxtst-dev libsimpleini-dev

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+scripts/check-format.sh
 
 scripts/build.sh -DRV_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
