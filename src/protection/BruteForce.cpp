@@ -16,9 +16,4 @@ TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen) {
     return TAftelling::Afgeteld;
 }
 
-TPogingBytes StempelPogingen(bool LBFP, bool GBFP, int GBFPA) {
-    if (!LBFP || !GBFP || GBFPA < 1 || GBFPA > 9) return {};
-    return {GBFPA, GBFPA};
-}
-
 } // namespace rv

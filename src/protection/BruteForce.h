@@ -16,12 +16,4 @@ enum class TAftelling {
 // one are counted.
 TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen);
 
-// The attempt bytes a save writes: the configured number in both when protection is on for this run (LBFP) and in
-// the settings (GBFP), otherwise 0 in both.
-struct TPogingBytes {
-    int BBFPA = 0;
-    int Pogingen = 0;
-};
-TPogingBytes StempelPogingen(bool LBFP, bool GBFP, int GBFPA);
-
 } // namespace rv

@@ -130,8 +130,14 @@ std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1
     return out;
 }
 
+TVercijferaar MaakVercijferaar(uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
+    return TVercijferaar(StartKey + GetVersionNumber(1, GHuidigeVersie()), Constant1, Constant2);
+}
+
 std::string Encrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
-    return EncryptRaw(S, StartKey + GetVersionNumber(1, GHuidigeVersie()), Constant1, Constant2);
+    std::string out;
+    MaakVercijferaar(StartKey, Constant1, Constant2).voegToe(out, S);
+    return out;
 }
 
 std::string Decrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2,

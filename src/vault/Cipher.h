@@ -43,6 +43,9 @@ std::string EncryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1
 // Deciphers a text of hexadecimal pairs; never fails (invalid pairs count as cipher byte 0).
 std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
 
+// The encryptor that Encrypt uses: the start key plus the running program's version tweak.
+TVercijferaar MaakVercijferaar(uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
+
 // Encrypt with the running program's version tweak.
 std::string Encrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2);
 

@@ -11,27 +11,19 @@ TOpenUitkomst OpenKluis(TKluis &kluis, const std::string &pad, const Secret &wac
     TOpenUitkomst uit;
     const std::string &pwd = wachtwoord.reveal();
     auto header = ReadHeader(pad, pwd, kluis.GOudeVersie);
-    if (!header && header.error().code != ErrorCode::NotAVault) {
+    if (!header) {
         uit.soort = TOpenUitkomst::BestandsFout;
         uit.fout = header.error();
         return uit;
     }
 
+    const TCodeerInfo info = header->info;
     Result<TGelezen> gelezen = fail(ErrorCode::NotAVault);
-    TCodeerInfo info;
-    if (header) {
-        info = header->info;
+    if (header->klopt) {
         const TSleutels k = MaakSleutels(pwd);
         gelezen =
             info.GMajor >= 4 ? Importeer(*header, k, kluis.GPincode) : VanBestand(*header, k.laag16(), kluis.GPincode);
         wipe(header->data);
-    } else {
-        // The attempt counts as the scrambler reads them, also when the header did not check out.
-        uint8_t b25 = 0, b27 = 0;
-        if (LeesBits(pad, b25, b27)) {
-            info.BBFPA = (b25 >= 1 && b25 <= 9) ? b25 : 0;
-            info.Pogingen = (b27 >= 1 && b27 <= 9) ? b27 : 0;
-        }
     }
 
     if (!gelezen) {

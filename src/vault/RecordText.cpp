@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -74,20 +73,23 @@ inline void kopieer(char *o, const char *s, size_t n) {
     }
 }
 
-// Collects lines and hands them on in pieces; without a receiver everything stays in the buffer.
+// Collects lines and hands them on in pieces of about Stuk bytes, wiping each piece once it is handed on.
 class Schrijver {
 public:
     static constexpr size_t Stuk = 64 * 1024;
 
-    Schrijver(std::string &uit, size_t ruimte, const std::function<void(std::string_view)> *ontvanger = nullptr)
-        : m_uit(uit), m_ontvanger(ontvanger) {
-        m_uit.resize(std::max<size_t>(ruimte, 256));
+    explicit Schrijver(const std::function<void(std::string_view)> &ontvanger) : m_ontvanger(ontvanger) {
+        m_buffer.resize(Stuk + 4096);
     }
+    ~Schrijver() { wipe(m_buffer); }
 
     void regel(int tabs, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
         const size_t n = static_cast<size_t>(tabs) + a.size() + b.size() + c.size() + 1;
-        if (m_lengte + n > m_uit.size()) groei(n);
-        char *o = m_uit.data() + m_lengte;
+        if (m_lengte + n > m_buffer.size()) {
+            geefDoor();
+            if (n > m_buffer.size()) m_buffer.resize(n); // a line longer than a piece
+        }
+        char *o = m_buffer.data() + m_lengte;
         for (int t = 0; t < tabs; ++t)
             *o++ = '\t';
         kopieer(o, a.data(), a.size());
@@ -98,35 +100,20 @@ public:
         o += c.size();
         *o = '\r';
         m_lengte += n;
-        if (m_ontvanger && m_lengte >= Stuk) geefDoor();
+        if (m_lengte >= Stuk) geefDoor();
     }
     void veld(std::string_view tag, std::string_view waarde) { regel(2, tag, waarde, ">"); }
 
-    // Hands on what is left, or, without a receiver, trims the buffer to the text.
-    void klaar() {
-        if (m_ontvanger) {
-            geefDoor();
-            wipe(m_uit);
-        } else {
-            m_uit.resize(m_lengte);
-        }
-    }
-
-private:
-    void groei(size_t n) {
-        std::string groter(std::max(2 * m_uit.size(), m_lengte + n), '\0');
-        std::memcpy(groter.data(), m_uit.data(), m_lengte);
-        wipe(m_uit);
-        m_uit = std::move(groter);
-    }
     void geefDoor() {
-        if (m_lengte > 0) (*m_ontvanger)(std::string_view(m_uit.data(), m_lengte));
-        std::fill_n(m_uit.data(), m_lengte, '\0');
+        if (m_lengte == 0) return;
+        m_ontvanger(std::string_view(m_buffer.data(), m_lengte));
+        std::fill_n(m_buffer.data(), m_lengte, '\0');
         m_lengte = 0;
     }
 
-    std::string &m_uit;
-    const std::function<void(std::string_view)> *m_ontvanger;
+private:
+    const std::function<void(std::string_view)> &m_ontvanger;
+    std::string m_buffer;
     size_t m_lengte = 0;
 };
 
@@ -271,7 +258,7 @@ void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<s
             s.regel(0, "</Group>");
         }
     }
-    s.klaar();
+    s.geefDoor();
 }
 
 } // namespace
@@ -293,15 +280,14 @@ size_t RecordTekstGrootte(const TKluis &kluis) {
 std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
                                const std::vector<std::string> *GroepenSelected) {
     std::string uit;
-    Schrijver s(uit, RecordTekstGrootte(kluis));
-    schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
+    uit.reserve(RecordTekstGrootte(kluis));
+    SchrijfRecordTekst(kluis, GHuidigeVersie, GroepenSelected, [&](std::string_view stuk) { uit += stuk; });
     return uit;
 }
 
 void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
                         const std::function<void(std::string_view)> &uitvoer) {
-    std::string stuk;
-    Schrijver s(stuk, Schrijver::Stuk + 4096, &uitvoer);
+    Schrijver s(uitvoer);
     schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
 }
 

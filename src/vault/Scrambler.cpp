@@ -125,8 +125,7 @@ double Zvk_Cos(double X) {
 }
 
 void TZvkRandom::ZvkRandomize(uint32_t Seed) {
-    m_ZvkRandSeed = Seed == 0 ? 1 : Seed;
-    m_Zvk_Rand_Seed = 1.0 / m_ZvkRandSeed;
+    m_Zvk_Rand_Seed = 1.0 / (Seed == 0 ? 1 : Seed);
     m_state = -1;
 }
 

@@ -36,7 +36,6 @@ public:
     void xorKeystream(unsigned char *data, size_t size);
 
 private:
-    uint32_t m_ZvkRandSeed = 0;
     double m_Zvk_Rand_Seed = 0; // 0: no seed given yet
     int m_state = -1;           // m_Zvk_Rand_Seed as a multiple of 0.0001, or -1 when it is not one
 };

@@ -4,6 +4,8 @@
 #include "vault/Encoding.h"
 #include "vault/FileIO.h"
 
+#include <array>
+
 namespace rv {
 
 namespace {
@@ -19,15 +21,8 @@ uint32_t leesLengte(std::string_view data, size_t at) {
 
 // The vault text must open with the header block of this program, or the key was wrong.
 bool IsKluisTekst(std::string_view tekst) {
-    if (!tekst.starts_with("<Header>")) return false;
-    const auto regels = SplitRegels(tekst.substr(0, std::min<size_t>(tekst.size(), 512)));
-    for (size_t i = 1; i < regels.size() && i < 4; ++i) {
-        auto r = regels[i];
-        while (!r.empty() && static_cast<unsigned char>(r.front()) <= ' ')
-            r.remove_prefix(1);
-        if (r.starts_with("<Product: Rudavadu>")) return true;
-    }
-    return false;
+    const std::string_view begin = tekst.substr(0, 64);
+    return begin.find("<Header>") == 0 && begin.find("<Product: Rudavadu>") != std::string_view::npos;
 }
 
 std::string versieTekst(const TCodeerInfo &info) {
@@ -75,11 +70,11 @@ Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOu
     THeader h;
     h.data = std::move(bytes.value());
     h.info = CodeerLees(h.data, Pwd, GOudeVersie);
-    if (!HeaderKlopt(h.data)) {
+    h.klopt = HeaderKlopt(h.data);
+    if (h.klopt)
+        h.GBestandsVersie = versieTekst(h.info);
+    else
         wipe(h.data);
-        return fail(ErrorCode::NotAVault, BN);
-    }
-    h.GBestandsVersie = versieTekst(h.info);
     return h;
 }
 
@@ -98,7 +93,7 @@ std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k) {
     SchrijfLengteString(stroom, header);
     const size_t lengteAt = stroom.size();
     SchrijfLengte(stroom, 0); // filled in when the body's length is known
-    TVercijferaar vercijferaar(k.C1 + GetVersionNumber(1, GHuidigeVersie()), k.C2, k.C3);
+    TVercijferaar vercijferaar = MaakVercijferaar(k.C1, k.C2, k.C3);
     SchrijfRecordTekst(kluis, GHuidigeVersie(), nullptr,
                        [&](std::string_view stuk) { vercijferaar.voegToe(stroom, stuk); });
     std::string lengte;
@@ -176,7 +171,8 @@ public:
                     t = rest;
                 } else if (tag == "[30]") {
                     m_teller = 1;
-                    m_velden.clear();
+                    for (auto &v : m_velden)
+                        v.clear();
                     m_notities.clear();
                     t = rest;
                 } else if (tag == "[20]" || tag == "[40]" || tag == "[50]" || tag == "[60]") {
@@ -235,14 +231,7 @@ private:
 
     TGelezen &m_g;
     int m_teller = 0;
-    struct Velden {
-        std::string v[8];
-        std::string &operator[](int i) { return v[i]; }
-        void clear() {
-            for (auto &s : v)
-                s.clear();
-        }
-    } m_velden;
+    std::array<std::string, 8> m_velden;
     std::vector<std::string> m_notities;
 };
 
@@ -253,7 +242,6 @@ Result<TGelezen> VanBestand(const THeader &h, const TSleutels &k16, std::string 
     const std::string_view data = h.data;
     TGelezen g;
     g.GPincode = std::move(GPincode);
-    const uint16_t tweak = GetVersionNumber(2, h.GBestandsVersie);
     LegacyScanner scanner(g);
     size_t at = 0;
     for (int nummer = 1; nummer <= 10000 && at + 4 <= data.size(); ++nummer) {
@@ -263,7 +251,7 @@ Result<TGelezen> VanBestand(const THeader &h, const TSleutels &k16, std::string 
         const std::string_view s = data.substr(at, n);
         at += n;
         if (nummer == 1) continue; // the header
-        Secret blok(DecryptRaw(s, k16.C1 + tweak, k16.C2, k16.C3));
+        Secret blok(Decrypt(s, k16.C1, k16.C2, k16.C3, h.GBestandsVersie));
         if (nummer == 2 && !blok.reveal().starts_with("[10]")) return fail(ErrorCode::NotAVault);
         MaakUtf8(blok.revealMutable());
         scanner.scan(blok.reveal());

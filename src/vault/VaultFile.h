@@ -12,11 +12,12 @@
 
 namespace rv {
 
-// A vault file unscrambled with a password whose header check passed.
+// A vault file unscrambled with a password, and whether its header checked out.
 struct THeader {
-    std::string data;            // the whole unscrambled file; offsets 25 and 27 hold the raw attempt bytes
+    std::string data;            // the whole unscrambled file (emptied when the header did not check out)
     TCodeerInfo info;            // version digits and attempt counts of the file
     std::string GBestandsVersie; // GMajor "." GMinor
+    bool klopt = true;           // the header checked out: the password test of every open
 };
 
 // The header string of files written by this program: product, version and copyright, separated by CR.
@@ -26,8 +27,8 @@ std::string HeaderTekst();
 // "Rudavadu" after the 4 length bytes (or at its start), the second beginning with "Version".
 bool HeaderKlopt(std::string_view data);
 
-// Unscrambles the file with the password and checks its header: the password test of every open.
-// Errors: NotAVault when the header does not check out; FileMissing or FileUnreadable when it cannot be read.
+// Unscrambles the file with the password and checks its header. A header that does not check out (wrong password,
+// or not a vault) gives klopt false, with the attempt counts still in info. Errors: FileMissing or FileUnreadable.
 Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOudeVersie = false);
 
 // Whether the file's header reads back with the password (the check right after a save).

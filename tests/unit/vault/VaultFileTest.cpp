@@ -49,6 +49,12 @@ TEST(VaultFile, StreamLayoutPutsVersionDigitsAndAttemptBytesAtFixedOffsets) {
         EXPECT_TRUE(FileSavedOK(k.Bestand, "sesam open"));
         EXPECT_TRUE(FileSavedOK(k.Bestand, "sesamXYZ")); // the header depends on the first four characters only
         EXPECT_FALSE(FileSavedOK(k.Bestand, "open sesam"));
+        // A wrong password fails the header check, and the attempt counts are still known for the failure path.
+        auto fout = ReadHeader(k.Bestand, "open sesam");
+        ASSERT_TRUE(fout);
+        EXPECT_FALSE(fout->klopt);
+        EXPECT_EQ(fout->info.BBFPA, pogingen);
+        EXPECT_EQ(fout->info.Pogingen, pogingen);
     }
 }
 
