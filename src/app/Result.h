@@ -13,6 +13,7 @@ enum class ErrorCode {
     FileUnwritable, // the file (or its folder) cannot be written
     NotAVault,      // wrong password, or not a vault file of this program
     BadInput,       // malformed input that the caller asked us to read
+    NotReadBack,    // a vault was written but does not read back with its password
 };
 
 struct Error {

@@ -112,11 +112,11 @@ Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogin
     std::string voorvoegsel = stroom.substr(0, std::min(size, HeaderVoorvoegsel));
     CodeerLees(voorvoegsel, pwd, false, size);
     if (!HeaderKlopt(voorvoegsel))
-        return fail(ErrorCode::FileUnwritable, kluis.Bestand + ": the written vault does not read back");
+        return fail(ErrorCode::NotReadBack, kluis.Bestand + ": the written vault does not read back");
 
     if (auto st = WriteFileAtomically(kluis.Bestand, stroom); !st) return st;
     if (!FileSavedOK(kluis.Bestand, pwd))
-        return fail(ErrorCode::FileUnwritable, kluis.Bestand + ": the written vault does not read back");
+        return fail(ErrorCode::NotReadBack, kluis.Bestand + ": the written vault does not read back");
     return success();
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace rv {
+
+// The time of day, so that dated names, timers and daily limits can be tested at any moment.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+};
+
+} // namespace rv

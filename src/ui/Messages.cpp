@@ -1,0 +1,51 @@
+#include "ui/Messages.h"
+
+#include "ui/TextTable.h"
+
+namespace rv {
+
+namespace {
+
+std::string kies(int VTaal, const char *nl, const char *uk) {
+    return VTaal == C_UK ? uk : nl;
+}
+
+} // namespace
+
+std::string BestandsFoutTekst(int VTaal, const Error &fout) {
+    switch (fout.code) {
+    case ErrorCode::FileMissing:
+        return kies(VTaal, "Bestand niet gevonden: ", "File not found: ") + fout.detail;
+    case ErrorCode::FileUnreadable:
+        return kies(VTaal, "Bestand kan niet gelezen worden: ", "File cannot be read: ") + fout.detail;
+    case ErrorCode::FileUnwritable:
+        return kies(VTaal, "Bestand kan niet geschreven worden: ", "File cannot be written: ") + fout.detail;
+    case ErrorCode::BadInput:
+        return kies(VTaal, "Bestand is beschadigd: ", "File is damaged: ") + fout.detail;
+    case ErrorCode::NotReadBack:
+        return std::string(OpslagMisTekst1) + "\n" + std::string(OpslagMisTekst2);
+    case ErrorCode::NotAVault:
+        break;
+    }
+    return std::string(UiText(VTaal, 980));
+}
+
+std::string LeesMeldingTekst(int VTaal, const TLeesMelding &m) {
+    const std::string regel = std::to_string(m.regel);
+    switch (m.soort) {
+    case TLeesMelding::OngeldigeDatum:
+        return kies(VTaal, "Verloopdatum niet leesbaar, het item houdt geen datum: ",
+                    "Expiry date not readable, the item keeps no date: ") +
+               m.groep + " / " + m.item;
+    case TLeesMelding::ItemZonderGroep:
+        return kies(VTaal, "Regel ", "Line ") + regel +
+               kies(VTaal, ": item staat voor de eerste groep: ", ": item stands before any group: ") + m.item;
+    case TLeesMelding::NotitiesZonderItem:
+        return kies(VTaal, "Regel ", "Line ") + regel +
+               kies(VTaal, ": notities voor het eerste item zijn overgeslagen.",
+                    ": notes before any item are passed over.");
+    }
+    return {};
+}
+
+} // namespace rv

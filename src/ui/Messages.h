@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/Result.h"
+#include "vault/RecordText.h"
+
+#include <string>
+
+namespace rv {
+
+// Messages of our own that the text table has no number for, in the language with base VTaal.
+
+// A file that cannot be read or written, naming the file.
+std::string BestandsFoutTekst(int VTaal, const Error &fout);
+
+// What the record text reader passed over.
+std::string LeesMeldingTekst(int VTaal, const TLeesMelding &m);
+
+// The save did not read back: both lines are Dutch in either language.
+inline constexpr std::string_view OpslagMisTekst1 = "iets is er mis...";
+inline constexpr std::string_view OpslagMisTekst2 = "Probeer nogmaals op te slaan met ander wachtwoord";
+
+} // namespace rv

@@ -1,0 +1,85 @@
+#include "app/CommandLine.h"
+#include "app/Diagnostics.h"
+#include "app/Title.h"
+#include "support/TempDir.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace rv {
+namespace {
+
+using test::fileExists;
+using test::readFile;
+
+TEST(Title, MarkerGoesBeforeTheClosingBracketAndComesOffAgain) {
+    std::string t = "Rudavadu [new file]";
+    Veranderd(t, true);
+    EXPECT_EQ(t, "Rudavadu [new file*]");
+    EXPECT_TRUE(IsVeranderd(t));
+    Veranderd(t, true);
+    EXPECT_EQ(t, "Rudavadu [new file*]");
+    Veranderd(t, false);
+    EXPECT_EQ(t, "Rudavadu [new file]");
+    Veranderd(t, false);
+    EXPECT_EQ(t, "Rudavadu [new file]");
+    EXPECT_EQ(TitelVoor("/home/an/Kluis/prive.zvk"), "Rudavadu [prive.zvk]");
+}
+
+TEST(CommandLine, SwitchesTakeFourLeadingCharactersAndExactCase) {
+    struct Geval {
+        const char *argument;
+        bool debug;
+    };
+    for (const Geval g : {Geval{"-debug", true}, Geval{"/debug", true}, Geval{"\\debug", true}, Geval{" debug", true},
+                          Geval{"debug", false}, Geval{"-Debug", false}, Geval{"--debug", false},
+                          Geval{"-debugx", false}, Geval{"+debug", false}}) {
+        EXPECT_EQ(HeeftSchakelaar({"rudavadu", g.argument}, "debug"), g.debug) << g.argument;
+    }
+}
+
+TEST(Diagnostics, NothingIsWrittenWhileSwitchedOff) {
+    test::TempDir dir;
+    TDiagnostiek d(dir.path());
+    d.Log("Init", "Initiated.");
+    d.DebugGen("Init", "Klaar");
+    d.Log("clear", "");
+    EXPECT_FALSE(fileExists(d.logPad()));
+    EXPECT_FALSE(fileExists(d.debugPad()));
+}
+
+TEST(Diagnostics, HeaderThenEntriesAndClearStartsAnew) {
+    test::TempDir dir;
+    TDiagnostiek d(dir.path());
+    d.VDebugging = true;
+    d.DebugGen("Oud", "van een vorige keer");
+    d.DebugGen("CLEAR", "");
+    d.DebugGen("Init", "Start: nieuw=0");
+    d.DebugGen("Init", "Klaar");
+    const std::string inhoud = readFile(d.debugPad());
+    const auto regels = QString::fromStdString(inhoud).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(regels.size(), 3) << inhoud;
+    EXPECT_TRUE(regels[0].startsWith("Rudavadu.debug created on "));
+    EXPECT_TRUE(regels[1].endsWith(": Init: Start: nieuw=0"));
+    EXPECT_TRUE(regels[2].endsWith(": Init: Klaar"));
+    EXPECT_FALSE(fileExists(d.logPad()));
+    struct stat st {};
+    ASSERT_EQ(stat(d.debugPad().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "diagnostics are private to the user";
+}
+
+TEST(Diagnostics, AFailedWriteIsReportedAndTheProgramGoesOn) {
+    TDiagnostiek d("/proc/niet/hier");
+    d.VLogging = true;
+    std::string fout;
+    d.bijFout = [&](const std::string &f) { fout = f; };
+    d.Log("Init", "Initiated.");
+    EXPECT_NE(fout.find("Rudavadu.log"), std::string::npos);
+    EXPECT_NE(fout.find(": "), std::string::npos);
+}
+
+} // namespace
+} // namespace rv
