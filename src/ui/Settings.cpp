@@ -1,0 +1,270 @@
+#include "ui/Settings.h"
+
+#include "ui/SmtpPassword.h"
+#include "vault/FileIO.h"
+
+#include <SimpleIni.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace rv {
+
+namespace {
+
+constexpr const char *DatumFormaat = "dd-MM-yyyy";
+constexpr const char *BFP = "BRUTE FORCE PROTECTION";
+
+// The settings file: sections of Key=Value lines in the order they were first written. Absent keys and empty
+// values are alike.
+class IniBestand {
+public:
+    IniBestand() { m_ini.SetSpaces(false); }
+
+    bool laad(const std::string &tekst) { return m_ini.LoadData(tekst) >= 0; }
+
+    std::optional<std::string> lees(const char *sectie, const char *sleutel) const {
+        const char *v = m_ini.GetValue(sectie, sleutel, nullptr);
+        if (!v || !*v) return std::nullopt;
+        return std::string(v);
+    }
+
+    // A line break in a value would end the line: it is left out.
+    void zet(const char *sectie, const char *sleutel, std::string waarde) {
+        std::erase_if(waarde, [](char c) { return c == '\n' || c == '\r'; });
+        m_ini.SetValue(sectie, sleutel, waarde.c_str());
+    }
+
+    void wis(const char *sectie, const char *sleutel) { m_ini.Delete(sectie, sleutel, false); }
+
+    // SimpleIni puts two blank lines between sections; one is enough. No value holds a line break, so only blank
+    // lines go.
+    bool bewaar(std::string &uit) const {
+        if (m_ini.Save(uit) < 0) return false;
+        for (auto p = uit.find("\n\n\n"); p != std::string::npos; p = uit.find("\n\n\n", p))
+            uit.erase(p, 1);
+        return true;
+    }
+
+private:
+    CSimpleIniA m_ini{/*utf8*/ true, /*multi key*/ false, /*multi line*/ false};
+};
+
+std::optional<long long> alsGeheelGetal(const std::string &t) {
+    const char *begin = t.data(), *end = t.data() + t.size();
+    if (begin != end && *begin == '+') ++begin;
+    long long n = 0;
+    const auto [p, ec] = std::from_chars(begin, end, n);
+    if (ec != std::errc() || p != end || begin == end) return std::nullopt;
+    return n;
+}
+
+int alsInt(const std::optional<std::string> &t, int afwezig) {
+    if (!t) return afwezig;
+    const auto n = alsGeheelGetal(*t);
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return afwezig;
+    return static_cast<int>(*n);
+}
+
+// "-1", "0", any other integer (non-zero is true), True/False in any case; anything else counts as absent.
+bool alsBoolean(const std::optional<std::string> &t, bool afwezig) {
+    if (!t) return afwezig;
+    const QByteArray klein = QByteArray::fromStdString(*t).toLower();
+    if (klein == "true") return true;
+    if (klein == "false") return false;
+    if (const auto n = alsGeheelGetal(*t)) return *n != 0;
+    return afwezig;
+}
+
+// False only for the exact text "0"; absent is true.
+bool nulToets(const std::optional<std::string> &t) {
+    return !(t && *t == "0");
+}
+
+QDate alsDatum(const std::optional<std::string> &t, const QDate &afwezig) {
+    if (!t) return afwezig;
+    const QDate d = QDate::fromString(QString::fromStdString(*t), QString::fromLatin1(DatumFormaat));
+    return d.isValid() ? d : afwezig;
+}
+
+std::string datumTekst(const QDate &d) {
+    return d.toString(QString::fromLatin1(DatumFormaat)).toStdString();
+}
+
+std::string boolTekst(bool b) {
+    return b ? "-1" : "0";
+}
+
+std::string sleutelNaam(int i) {
+    return "Key[" + std::to_string(i + 1) + "]";
+}
+
+void leesInstellingen(const IniBestand &ini, TInstellingen &inst, const QDate &vandaag) {
+    if (const auto taal = ini.lees("LANGUAGE", "Taal")) inst.VTaal = *taal == "UK" ? C_UK : C_NL;
+    if (const auto pauze = ini.lees("TIME", "Sleep")) {
+        bool ok = false;
+        const double ms = QByteArray::fromStdString(*pauze).toDouble(&ok);
+        if (ok && std::isfinite(ms) && ms > std::numeric_limits<int>::min() - 1.0 &&
+            ms < std::numeric_limits<int>::max() + 1.0)
+            inst.VStandaardPauze = static_cast<int>(ms); // truncated
+    }
+    inst.GGroupSorted = alsBoolean(ini.lees("GROUPS", "Sorted"), false);
+    inst.GItemSorted = alsBoolean(ini.lees("ITEMS", "Sorted"), false);
+    inst.GDatumMelding = alsBoolean(ini.lees("DATE", "Message"), true);
+    inst.VAutoUpdate = nulToets(ini.lees("UPDATE", "Auto"));
+    inst.VUpdateInterval = alsInt(ini.lees("UPDATE", "Interval"), 0);
+    if (inst.VUpdateInterval < 0 || inst.VUpdateInterval > 3) inst.VUpdateInterval = 0;
+    inst.VLastDate = alsDatum(ini.lees("UPDATE", "LastDate"), vandaag);
+    inst.VUpdateDate = alsDatum(ini.lees("UPDATE", "NextDate"), vandaag.addDays(1));
+    inst.VWorkFolder = ini.lees("WORKFOLDER", "Folder").value_or("");
+    inst.VSMode = alsInt(ini.lees("MODUS", "SMode"), 2);
+    inst.GPinProtect = alsBoolean(ini.lees("PROTECTION", "PinProtect"), false);
+    inst.GProtectTime = alsInt(ini.lees("PROTECTION", "ProtectTime"), 5);
+    inst.GPinMinimize = alsBoolean(ini.lees("PROTECTION", "ProtectOnMinimize"), false);
+    inst.GKeyboardSize = alsInt(ini.lees("STEALTH", "KeyboardSize"), 1);
+    inst.GStealthMode = alsInt(ini.lees("STEALTH", "StealthMode"), 0);
+    inst.GKB_Enlarge = nulToets(ini.lees("STEALTH", "KeyboardEnlarge"));
+    inst.GKB_Bold = nulToets(ini.lees("STEALTH", "KeyboardBold"));
+    inst.GKB_LastVisible = nulToets(ini.lees("STEALTH", "KeyboardLastVisible"));
+    constexpr std::array ToetsTijden{500, 750, 1000, 1250, 1500, 1750, 2000};
+    inst.GKB_Time = alsInt(ini.lees("STEALTH", "KeyboardTime"), 1000);
+    if (std::find(ToetsTijden.begin(), ToetsTijden.end(), inst.GKB_Time) == ToetsTijden.end()) inst.GKB_Time = 1000;
+    for (int i = 0; i < 6; ++i) {
+        if (auto url = ini.lees("URLKEYS", sleutelNaam(i).c_str())) inst.VURLKeys[size_t(i)] = std::move(*url);
+        if (auto user = ini.lees("USERKEYS", sleutelNaam(i).c_str())) inst.VUserKeys[size_t(i)] = std::move(*user);
+    }
+    inst.GBFP = alsBoolean(ini.lees(BFP, "Bfp"), false);
+    if (const auto aantal = ini.lees(BFP, "BfpAantal")) {
+        const auto n = alsGeheelGetal(*aantal);
+        inst.GBFPA = !n ? 0 : (*n < 1 || *n > 9) ? 9 : static_cast<int>(*n);
+    } else {
+        inst.GBFPA = 0;
+    }
+    inst.GMail = alsBoolean(ini.lees(BFP, "Mail"), false) && inst.GBFP;
+    inst.GSMTPHost = ini.lees(BFP, "SMTPHost").value_or("");
+    inst.GSMTPPort = ini.lees(BFP, "SMTPPort").value_or("25");
+    inst.GSMTPUser = ini.lees(BFP, "SMTPUser").value_or("");
+    inst.LaatsteBestand = ini.lees("FILE", "Name").value_or("");
+    inst.GCheckPwned = alsBoolean(ini.lees("PWNED", "CheckPwned"), false);
+    inst.GBackup = alsBoolean(ini.lees("BACKUP", "Auto_Backup"), false);
+}
+
+std::string sleutelbestandBij(const std::string &pad) {
+    return MapDeel(pad) + std::string(SMTPSleutelbestand);
+}
+
+} // namespace
+
+TInstellingen StandaardInstellingen(const QDate &vandaag) {
+    TInstellingen inst;
+    inst.VLastDate = vandaag;
+    inst.VUpdateDate = vandaag.addDays(1);
+    return inst;
+}
+
+LeesIniUitkomst LeesIni(const std::string &pad, TInstellingen &inst, SecretStore &store, const QDate &vandaag) {
+    LeesIniUitkomst uitkomst;
+    IniBestand ini;
+    auto tekst = ReadWholeFile(pad);
+    if (tekst) {
+        uitkomst.BestandGevonden = true;
+        ini.laad(tekst.value());
+        wipe(tekst.value()); // an SMTP password of the old form is as good as clear text
+    } else if (tekst.error().code != ErrorCode::FileMissing) {
+        uitkomst.Fout = tekst.error();
+    }
+    leesInstellingen(ini, inst, vandaag);
+
+    inst.GSMTPPwd.clear();
+    inst.GSMTPPwdOnleesbaar.clear();
+    if (const auto waarde = ini.lees(BFP, "SMTPPwd")) {
+        auto Pwd = SMTPPwdUitIni(*waarde, store, sleutelbestandBij(pad));
+        if (Pwd) {
+            inst.GSMTPPwd = std::move(Pwd.value());
+        } else {
+            uitkomst.SMTPPwdVerloren = true;
+            inst.GSMTPPwdOnleesbaar = *waarde;
+        }
+    }
+    return uitkomst;
+}
+
+Status SchrijfIni(const std::string &pad, const TInstellingen &inst, SecretStore &store) {
+    IniBestand ini;
+    {
+        auto bestaand = ReadWholeFile(pad);
+        if (bestaand) {
+            ini.laad(bestaand.value());
+            wipe(bestaand.value());
+        } else if (bestaand.error().code != ErrorCode::FileMissing) {
+            return bestaand.error();
+        }
+    }
+
+    // New sections and keys are added in this order; those of an existing file stay where they are.
+    ini.zet("FILE", "Name", inst.LaatsteBestand);
+    ini.zet("LANGUAGE", "Taal", inst.VTaal == C_NL ? "NL" : "UK");
+    ini.zet("TIME", "Sleep", std::to_string(inst.VStandaardPauze));
+    ini.zet("GROUPS", "Sorted", boolTekst(inst.GGroupSorted));
+    ini.zet("ITEMS", "Sorted", boolTekst(inst.GItemSorted));
+    ini.zet("DATE", "Message", boolTekst(inst.GDatumMelding));
+    ini.zet("UPDATE", "Auto", boolTekst(inst.VAutoUpdate));
+    ini.zet("UPDATE", "Interval", std::to_string(inst.VUpdateInterval));
+    ini.zet("UPDATE", "LastDate", datumTekst(inst.VLastDate));
+    ini.zet("UPDATE", "NextDate", datumTekst(inst.VUpdateDate));
+    ini.zet("WORKFOLDER", "Folder", inst.VWorkFolder);
+    ini.zet("MODUS", "SMode", std::to_string(inst.VSMode));
+    ini.zet("PROTECTION", "PinProtect", boolTekst(inst.GPinProtect));
+    ini.zet("PROTECTION", "ProtectTime", std::to_string(inst.GProtectTime));
+    ini.zet("PROTECTION", "ProtectOnMinimize", boolTekst(inst.GPinMinimize));
+    ini.zet("STEALTH", "KeyboardSize", std::to_string(inst.GKeyboardSize));
+    ini.zet("STEALTH", "StealthMode", std::to_string(inst.GStealthMode));
+    ini.zet("STEALTH", "KeyboardEnlarge", boolTekst(inst.GKB_Enlarge));
+    ini.zet("STEALTH", "KeyboardBold", boolTekst(inst.GKB_Bold));
+    ini.zet("STEALTH", "KeyboardLastVisible", boolTekst(inst.GKB_LastVisible));
+    ini.zet("STEALTH", "KeyboardTime", std::to_string(inst.GKB_Time));
+    for (int i = 0; i < 6; ++i) {
+        ini.zet("URLKEYS", sleutelNaam(i).c_str(), inst.VURLKeys[size_t(i)]);
+        ini.zet("USERKEYS", sleutelNaam(i).c_str(), inst.VUserKeys[size_t(i)]);
+    }
+    ini.zet(BFP, "Bfp", boolTekst(inst.GBFP));
+    ini.zet(BFP, "BfpAantal", std::to_string(inst.GBFPA));
+    ini.zet(BFP, "Mail", boolTekst(inst.GMail));
+    ini.zet(BFP, "SMTPHost", inst.GSMTPHost);
+    ini.zet(BFP, "SMTPPort", inst.GSMTPPort);
+    ini.zet(BFP, "SMTPUser", inst.GSMTPUser);
+    if (inst.GSMTPPwd.empty() && !inst.GSMTPPwdOnleesbaar.empty()) {
+        ini.zet(BFP, "SMTPPwd", inst.GSMTPPwdOnleesbaar);
+    } else {
+        auto Pwd = SMTPPwdNaarIni(inst.GSMTPPwd, store, sleutelbestandBij(pad));
+        if (!Pwd) return Pwd.error();
+        ini.zet(BFP, "SMTPPwd", Pwd.value());
+    }
+    ini.wis(BFP, "SMTPPwd41"); // a key of earlier versions
+    ini.zet("PWNED", "CheckPwned", boolTekst(inst.GCheckPwned));
+    ini.zet("BACKUP", "Auto_Backup", boolTekst(inst.GBackup));
+
+    std::string uit;
+    if (!ini.bewaar(uit)) return fail(ErrorCode::FileUnwritable, pad + ": cannot compose the settings");
+    return WriteFileAtomically(pad, uit);
+}
+
+std::string NaamVoorIni(const std::string &titel, const std::string &Bestand) {
+    const auto open = titel.find('[');
+    if (open == std::string::npos) return Bestand;
+    const auto dicht = titel.find(']', open + 1);
+    if (dicht == std::string::npos) return Bestand;
+    std::string naam = titel.substr(open + 1, dicht - open - 1);
+    if (!naam.empty() && naam.back() == '*') naam.pop_back();
+    std::transform(naam.begin(), naam.end(), naam.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return naam == "new file" ? std::string() : Bestand;
+}
+
+} // namespace rv
