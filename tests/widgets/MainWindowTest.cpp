@@ -1,17 +1,205 @@
 #include "app/widgets/MainWindow.h"
 
-#include <QtTest>
+#include "fakes/FakeClock.h"
+#include "fakes/FakeSecretStore.h"
+#include "fakes/ScriptedPrompter.h"
+#include "support/TempDir.h"
+#include "vault/FileIO.h"
+#include "vault/VaultFile.h"
 
-class MainWindowTest : public QObject {
-    Q_OBJECT
-private slots:
-    void startsAsANewFile() {
-        rv::TForm1 venster;
-        venster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&venster));
-        QCOMPARE(venster.windowTitle(), QStringLiteral("Rudavadu [new file]"));
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+using test::fileExists;
+using test::readFile;
+using test::writeFile;
+
+const std::string Wachtwoord = "Paard-Batterij-Niet";
+const std::string Pincode = "86421357";
+
+class MainWindow : public ::testing::Test {
+protected:
+    test::TempDir config;
+    test::TempDir kluizen;
+    test::FakeSecretStore store;
+    FakeClock klok;
+    ScriptedPrompter prompter;
+    std::unique_ptr<TForm1> venster;
+
+    void start(std::vector<std::string> args = {"rudavadu"}) {
+        venster = std::make_unique<TForm1>(TPoorten{store, klok, config.path(), std::move(args), &prompter});
+        venster->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return venster->isGestart(); }, 10000));
+    }
+
+    void sluit() {
+        venster->close();
+        venster.reset();
+    }
+
+    std::string cfg() const { return config.file("Rudavadu.cfg"); }
+
+    // A vault on disk holding one item with a secret password and the PIN.
+    std::string maakKluis(const std::string &naam, int pogingen = 0) {
+        TKluis k;
+        k.Bestand = kluizen.file(naam);
+        k.GWachtwoord = Secret(Wachtwoord);
+        k.GPincode = Pincode;
+        k.Groepen = {{"Bank"}};
+        k.Items.push_back({.GroepsNaam = "Bank", .ItemNaam = "Spaarrekening", .Wachtwoord = "Zeer-Geheim-42"});
+        const auto p = static_cast<uint8_t>(pogingen);
+        EXPECT_TRUE(Exporteer(k, MaakSleutels(Wachtwoord), p, p));
+        return k.Bestand;
+    }
+
+    static QStringList lijst(QListWidget *l) {
+        QStringList s;
+        for (int i = 0; i < l->count(); ++i)
+            s << l->item(i)->text();
+        return s;
     }
 };
 
-QTEST_MAIN(MainWindowTest)
-#include "MainWindowTest.moc"
+TEST_F(MainWindow, FirstStartShowsTheDemonstrationVaultInDutch) {
+    start();
+    EXPECT_EQ(venster->windowTitle(), "Rudavadu [new file]");
+    EXPECT_EQ(lijst(venster->lstGroepen), (QStringList{"Netwerk", "Internet"}));
+    EXPECT_EQ(venster->mnuBestand->title(), "&Bestand");
+    EXPECT_EQ(venster->mnuBestandBewaar->text(), "&Bewaar");
+    EXPECT_EQ(venster->tbtSave->toolTip(), "Bewaar");
+    EXPECT_FALSE(venster->mnuBestandOpenVoor23->isVisible());
+    EXPECT_EQ(venster->stbPanel1->text(), "Brute Force Protection = Uit");
+    EXPECT_EQ(venster->stbPanel0->text(), "StealthMode = Uit");
+    EXPECT_FALSE(venster->Panel3->isEnabled());
+    EXPECT_TRUE(prompter.berichten.empty());
+    EXPECT_FALSE(fileExists(config.file("Rudavadu.log"))) << "no switches, no diagnostics";
+
+    sluit();
+    const std::string ini = readFile(cfg());
+    EXPECT_NE(ini.find("[FILE]\nName=\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Taal=NL"), std::string::npos);
+}
+
+TEST_F(MainWindow, SettingsInEnglishReopenTheLastVaultWithTheAttemptCaption) {
+    const std::string pad = maakKluis("prive.zvk", 3);
+    writeFile(cfg(), "[LANGUAGE]\nTaal=UK\n[BRUTE FORCE PROTECTION]\nBfp=-1\nBfpAantal=3\n[FILE]\nName=" + pad + "\n");
+    prompter.geheim(Wachtwoord);
+    start();
+    ASSERT_EQ(prompter.vragen.size(), 1u);
+    EXPECT_EQ(prompter.vragen[0].caption, "Input (Attempt 1 of 3)") << "English before the prompt";
+    EXPECT_EQ(prompter.vragen[0].tekst, "Input password for prive.zvk:");
+    EXPECT_EQ(venster->windowTitle(), "Rudavadu [prive.zvk]");
+    EXPECT_EQ(lijst(venster->lstGroepen), QStringList{"Bank"});
+    EXPECT_EQ(venster->mnuBestand->title(), "&File");
+    EXPECT_TRUE(venster->mnuBestandBFP->isChecked());
+    EXPECT_EQ(venster->stbPanel1->text(), "Brute Force Protection = On (excl. Safe)");
+
+    // The File menu switch: off, and on again only because the setting is on.
+    venster->mnuBestandBFP->trigger();
+    EXPECT_FALSE(venster->mnuBestandBFP->isChecked());
+    EXPECT_EQ(venster->stbPanel1->text(), "Brute Force Protection = Off");
+    venster->instellingen().GBFP = false;
+    venster->mnuBestandBFP->trigger();
+    EXPECT_FALSE(venster->mnuBestandBFP->isChecked()) << "cannot be switched on while the setting is off";
+    venster->instellingen().GBFP = true;
+    venster->mnuBestandBFP->trigger();
+    EXPECT_TRUE(venster->mnuBestandBFP->isChecked());
+    EXPECT_TRUE(venster->status().LBFP);
+
+    sluit();
+    EXPECT_NE(readFile(cfg()).find("Name=" + pad), std::string::npos);
+}
+
+TEST_F(MainWindow, ALastVaultThatIsGoneIsNamedOnceAndTheOtherSettingsStillCount) {
+    const std::string weg = kluizen.file("verhuisd.zvk");
+    writeFile(cfg(),
+              "[FILE]\nName=" + weg + "\n[BACKUP]\nAuto_Backup=-1\n[PWNED]\nCheckPwned=-1\n[LANGUAGE]\nTaal=UK\n");
+    start();
+    ASSERT_EQ(prompter.berichten.size(), 1u);
+    EXPECT_NE(prompter.berichten[0].find(weg), std::string::npos);
+    EXPECT_EQ(venster->windowTitle(), "Rudavadu [new file]");
+    EXPECT_EQ(lijst(venster->lstGroepen), (QStringList{"Netwerk", "Internet"}));
+    EXPECT_TRUE(venster->instellingen().GBackup);
+    EXPECT_TRUE(venster->instellingen().GCheckPwned);
+    EXPECT_EQ(venster->instellingen().VTaal, 2000);
+}
+
+TEST_F(MainWindow, ClosingAModifiedVaultAnsweringNoSavesNothingButTheSettings) {
+    const std::string pad = maakKluis("prive.zvk");
+    writeFile(cfg(), "[FILE]\nName=" + pad + "\n");
+    prompter.geheim(Wachtwoord);
+    start();
+    const std::string inhoud = readFile(pad);
+    venster->Veranderd(true);
+    EXPECT_EQ(venster->windowTitle(), "Rudavadu [prive.zvk*]");
+    std::remove(cfg().c_str());
+
+    prompter.nee();
+    sluit();
+    EXPECT_EQ(readFile(pad), inhoud);
+    EXPECT_NE(readFile(cfg()).find("Name=" + pad), std::string::npos);
+}
+
+TEST_F(MainWindow, OldVersionSwitchShowsTheMenuItemAndTwoMessages) {
+    start({"rudavadu", "/voor23"});
+    EXPECT_TRUE(venster->mnuBestandOpenVoor23->isVisible());
+    ASSERT_EQ(prompter.berichten.size(), 2u);
+    EXPECT_EQ(prompter.berichten[0].rfind("Vanaf versie 2.3", 0), 0u);
+    EXPECT_EQ(prompter.berichten[1].rfind("Files prior to version 2.3", 0), 0u);
+}
+
+// With every diagnostic on, a whole open, edit, save and close leaves no secret in the configuration folder.
+TEST_F(MainWindow, NoSecretReachesAnyFileOfTheConfigurationFolder) {
+    const std::string pad = maakKluis("prive.zvk", 3);
+    const std::string smtp = "Smtp-Geheim-77";
+    writeFile(cfg(), "[BRUTE FORCE PROTECTION]\nBfp=-1\nBfpAantal=3\n[FILE]\nName=" + pad + "\n");
+    prompter.geheim("Fout-Wachtwoord-1");
+    start({"rudavadu", "-debug", "-log", "-clear"});
+    EXPECT_EQ(venster->windowTitle(), "Rudavadu [new file]") << "a wrong password first";
+
+    const std::string nieuw = "Nieuw-Hoofdwachtwoord-9";
+    prompter.open(pad).geheim(Wachtwoord);
+    venster->mnuBestandOpen->trigger();
+    ASSERT_EQ(venster->windowTitle(), "Rudavadu [prive.zvk]");
+    venster->instellingen().GSMTPPwd = Secret(smtp);
+    venster->Veranderd(true);
+    prompter.bewaarAls(pad).nieuwWachtwoord(nieuw);
+    venster->mnuBestandBewaar->trigger();
+    ASSERT_TRUE(FileSavedOK(pad, nieuw));
+    sluit();
+
+    EXPECT_TRUE(fileExists(config.file("Rudavadu.debug")));
+    EXPECT_TRUE(fileExists(config.file("Rudavadu.log")));
+    EXPECT_NE(readFile(config.file("Rudavadu.debug")).find("gWachtwoord=*****"), std::string::npos);
+    QDirIterator it(QString::fromStdString(config.path()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int bestanden = 0;
+    while (it.hasNext()) {
+        const std::string inhoud = readFile(it.next().toStdString());
+        ++bestanden;
+        for (const std::string &geheim :
+             {Wachtwoord, nieuw, Pincode, std::string("Zeer-Geheim-42"), smtp, std::string("Fout-Wachtwoord-1")})
+            EXPECT_EQ(inhoud.find(geheim), std::string::npos) << it.fileName().toStdString() << " holds " << geheim;
+    }
+    EXPECT_GE(bestanden, 3);
+}
+
+} // namespace
+} // namespace rv
+
+int main(int argc, char **argv) {
+    // Offscreen also when the test list is read at build time.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

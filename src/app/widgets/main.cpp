@@ -1,12 +1,34 @@
 #include "app/widgets/MainWindow.h"
+#include "platform/keychain/KeychainSecretStore.h"
+#include "platform/qt/LocalInstanceLock.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rudavadu"));
     QApplication::setOrganizationName(QStringLiteral("Devozod"));
-    rv::TForm1 Form1;
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("rudavadu")));
+
+    // One instance per user: a second start shows its message, asks the first to come to the front and ends.
+    rv::LocalInstanceLock lock(QStringLiteral("Rudavadu by Devozod"));
+    if (!lock.claim()) {
+        rv::ToonBericht(nullptr, QStringLiteral("Rudavadu is al actief. (Rudavadu is already active.)"));
+        lock.activateRunning();
+        return 0;
+    }
+
+    std::vector<std::string> argumenten;
+    for (const QString &a : QCoreApplication::arguments())
+        argumenten.push_back(a.toStdString());
+    rv::SystemClock klok;
+    rv::KeychainSecretStore store;
+    const QString configMap =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Rudavadu");
+    rv::TForm1 Form1(rv::TPoorten{store, klok, configMap.toStdString(), std::move(argumenten)});
+    QObject::connect(&lock, &rv::LocalInstanceLock::activationRequested, &Form1, &rv::TForm1::Activeer);
     Form1.show();
     return QApplication::exec();
 }

@@ -1,0 +1,70 @@
+#include "ui/widgets/QtPrompter.h"
+
+#include "ui/widgets/MessageBoxes.h"
+#include "vault/widgets/TfrmInput.h"
+#include "vault/widgets/TfrmWachtwoord.h"
+
+#include <QFileDialog>
+
+namespace rv {
+
+namespace {
+
+QString q(const std::string &s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+QtPrompter::QtPrompter(QWidget *venster, const int &VTaal, TfrmWachtwoord &frmWachtwoord)
+    : m_venster(venster), m_VTaal(VTaal), m_frmWachtwoord(frmWachtwoord) {}
+
+void QtPrompter::tell(const std::string &tekst) {
+    ToonBericht(m_venster, q(tekst));
+}
+
+bool QtPrompter::confirm(const std::string &caption, const std::string &vraag) {
+    return VraagBevestiging(m_venster, m_VTaal, q(caption), q(vraag));
+}
+
+std::optional<std::string> QtPrompter::askText(const std::string &caption, const std::string &prompt,
+                                               const std::string &start) {
+    QString S = q(start);
+    if (!InputForm(m_venster, m_VTaal, q(caption), q(prompt), false, S)) return std::nullopt;
+    return S.toStdString();
+}
+
+Secret QtPrompter::askSecret(const std::string &caption, const std::string &prompt) {
+    QString S;
+    if (!InputForm(m_venster, m_VTaal, q(caption), q(prompt), true, S)) return {};
+    QByteArray bytes = S.toUtf8();
+    Secret uit(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    bytes.fill('\0');
+    S.fill(QChar(0));
+    return uit;
+}
+
+Secret QtPrompter::askNewPassword() {
+    return m_frmWachtwoord.Vraag();
+}
+
+std::optional<std::string> QtPrompter::kiesBestand(bool bewaren, const std::string &map, const std::string &naam) {
+    QFileDialog dlg(m_venster, QString(), q(map));
+    dlg.setAcceptMode(bewaren ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(bewaren ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(QStringLiteral("zvk"));
+    dlg.setNameFilters({QStringLiteral("*.zvk (*.zvk)"), QStringLiteral("*.* (*)")});
+    if (!naam.empty()) dlg.selectFile(q(naam));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtPrompter::chooseSaveFile(const std::string &map, const std::string &naam) {
+    return kiesBestand(true, map, naam);
+}
+
+std::optional<std::string> QtPrompter::chooseOpenFile(const std::string &map, const std::string &naam) {
+    return kiesBestand(false, map, naam);
+}
+
+} // namespace rv
