@@ -5,8 +5,9 @@
 # to exit, measured outside.
 #
 #   bench/startup.sh [build folder]        default: build/ of this checkout
+#   DISPLAY=:N QT_QPA_PLATFORM=xcb bench/startup.sh      the same on a real X server
 set -euo pipefail
-export LC_ALL=C QT_QPA_PLATFORM=offscreen
+export LC_ALL=C QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=${1:-$repo/build}/bin

@@ -6,6 +6,7 @@
 #include "ui/Messages.h"
 #include "ui/TextTable.h"
 #include "ui/widgets/QtPrompter.h"
+#include "ui/widgets/UiTekst.h"
 #include "vault/widgets/TfrmWachtwoord.h"
 
 #include <QCloseEvent>
@@ -28,11 +29,6 @@ namespace rv {
 
 namespace {
 
-QString tekst(int VTaal, int N) {
-    const std::string_view t = UiText(VTaal, N);
-    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-}
-
 QString hint(int VTaal, int N) {
     return QString::fromStdString(VerwijderAmpersand(UiText(VTaal, N)));
 }
@@ -43,7 +39,7 @@ TForm1::TForm1(TPoorten poorten, QWidget *parent)
     : QMainWindow(parent), m_poorten(std::move(poorten)), m_diag(m_poorten.configMap) {
     m_diag.bijFout = [this](const std::string &fout) { m_prompter->tell(fout); };
     m_frmWachtwoord = new TfrmWachtwoord(this);
-    m_qtPrompter = std::make_unique<QtPrompter>(this, m_inst.VTaal, *m_frmWachtwoord);
+    m_qtPrompter = std::make_unique<QtPrompter>(this, m_inst.VTaal, *m_frmWachtwoord, m_diag);
     m_prompter = m_poorten.prompter ? m_poorten.prompter : m_qtPrompter.get();
     m_cmd = std::make_unique<TBestandOpdrachten>(m_kluis, m_inst, m_status, *m_prompter, m_diag, m_poorten.clock,
                                                  m_poorten.configMap);
@@ -134,13 +130,19 @@ void TForm1::maakPanelen() {
     edtExtra = new QLineEdit(Panel3);
     memLoginSequence = new QPlainTextEdit(Panel3);
     memNotities = new QPlainTextEdit(Panel3);
-    form->addRow(QStringLiteral("URL"), edtURL);
-    form->addRow(QString(), edtGebruikersnaam);
-    form->addRow(QString(), edtWachtwoord);
-    form->addRow(QString(), edtTekens);
-    form->addRow(QStringLiteral("Extra"), edtExtra);
-    form->addRow(QStringLiteral("Login"), memLoginSequence);
-    form->addRow(QString(), memNotities);
+    // Captions come from the text table (UpdateTaal); Extra and Login have none of their own.
+    for (auto [veld, N] : std::initializer_list<std::pair<QWidget *, int>>{{edtURL, 500},
+                                                                           {edtGebruikersnaam, 510},
+                                                                           {edtWachtwoord, 520},
+                                                                           {edtTekens, 525},
+                                                                           {edtExtra, 0},
+                                                                           {memLoginSequence, 0},
+                                                                           {memNotities, 530}}) {
+        auto *label = new QLabel(Panel3);
+        if (N == 0) label->setText(veld == edtExtra ? QStringLiteral("Extra") : QStringLiteral("Login sequence"));
+        if (N != 0) m_veldLabels.push_back({label, N});
+        form->addRow(label, veld);
+    }
     splitter->setStretchFactor(2, 2);
     setCentralWidget(splitter);
 
@@ -245,28 +247,24 @@ void TForm1::Activeer() {
 
 void TForm1::UpdateTaal() {
     const int T = m_inst.VTaal;
-    mnuBestand->setTitle(tekst(T, 0));
-    mnuBestandNieuw->setText(tekst(T, 10));
-    mnuBestandOpen->setText(tekst(T, 20));
-    mnuBestandOpenVoor23->setText(tekst(T, 22));
-    mnuBestandBewaar->setText(tekst(T, 30));
-    mnuBestandAfsluiten->setText(tekst(T, 50));
-    mnuOpties->setTitle(tekst(T, 300));
-    mnuTaal->setTitle(tekst(T, 310));
-    mnuTaalNederlands->setText(tekst(T, 311));
-    mnuTaalEngels->setText(tekst(T, 312));
+    mnuBestand->setTitle(UiTekst(T, 0));
+    mnuBestandNieuw->setText(UiTekst(T, 10));
+    mnuBestandOpen->setText(UiTekst(T, 20));
+    mnuBestandOpenVoor23->setText(UiTekst(T, 22));
+    mnuBestandBewaar->setText(UiTekst(T, 30));
+    mnuBestandAfsluiten->setText(UiTekst(T, 50));
+    mnuOpties->setTitle(UiTekst(T, 300));
+    mnuTaal->setTitle(UiTekst(T, 310));
+    mnuTaalNederlands->setText(UiTekst(T, 311));
+    mnuTaalEngels->setText(UiTekst(T, 312));
     mnuTaalNederlands->setChecked(T == C_NL);
     mnuTaalEngels->setChecked(T == C_UK);
     tbtNew->setToolTip(hint(T, 10));
     tbtOpen->setToolTip(hint(T, 20));
     tbtSave->setToolTip(hint(T, 30));
     tbtAfsluiten->setToolTip(hint(T, 50));
-    for (auto [e, N] : {std::pair{edtURL, 500}, {edtGebruikersnaam, 510}, {edtWachtwoord, 520}, {edtTekens, 525}}) {
-        if (auto *label = qobject_cast<QLabel *>(static_cast<QFormLayout *>(Panel3->layout())->labelForField(e)))
-            label->setText(tekst(T, N));
-    }
-    if (auto *label = qobject_cast<QLabel *>(static_cast<QFormLayout *>(Panel3->layout())->labelForField(memNotities)))
-        label->setText(tekst(T, 530));
+    for (auto [label, N] : m_veldLabels)
+        label->setText(UiTekst(T, N));
     toonBfpStatus(m_status.LBFP);
     toonStealthStatus();
     m_frmWachtwoord->UpdateTaal(T);
@@ -284,7 +282,7 @@ void TForm1::toonBfpStatus(bool aan) {
 void TForm1::toonStealthStatus() {
     QString stand = QStringLiteral("Strict");
     if (m_inst.GStealthMode == 0 || m_inst.GStealthMode == 1)
-        stand = tekst(m_inst.VTaal, m_inst.GStealthMode == 0 ? 2684 : 2686).mid(4, 3);
+        stand = UiTekst(m_inst.VTaal, m_inst.GStealthMode == 0 ? 2684 : 2686).mid(4, 3);
     stbPanel0->setText(QStringLiteral("StealthMode = ") + stand);
 }
 

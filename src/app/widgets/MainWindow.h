@@ -95,6 +95,7 @@ private:
     bool m_activatieGepland = false;
     bool m_gestart = false;
     bool m_voor23 = false;
+    std::vector<std::pair<QLabel *, int>> m_veldLabels; // the detail fields' captions and their text numbers
 
 public:
     // Controls, by the names the rest of the program uses.

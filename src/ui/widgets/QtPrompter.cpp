@@ -16,8 +16,17 @@ QString q(const std::string &s) {
 
 } // namespace
 
-QtPrompter::QtPrompter(QWidget *venster, const int &VTaal, TfrmWachtwoord &frmWachtwoord)
-    : m_venster(venster), m_VTaal(VTaal), m_frmWachtwoord(frmWachtwoord) {}
+QtPrompter::QtPrompter(QWidget *venster, const int &VTaal, TfrmWachtwoord &frmWachtwoord, TDiagnostiek &diag)
+    : m_venster(venster), m_VTaal(VTaal), m_frmWachtwoord(frmWachtwoord), m_diag(diag) {}
+
+bool QtPrompter::invoer(const std::string &caption, const std::string &prompt, bool masker, QString &S) {
+    m_diag.DebugGen("InputForm", "Start");
+    m_diag.DebugGen("InputForm", "before ShowModal");
+    const bool ok = InputForm(m_venster, m_VTaal, q(caption), q(prompt), masker, S);
+    m_diag.DebugGen("InputForm", "after ShowModal");
+    m_diag.DebugGen("InputForm", "Klaar");
+    return ok;
+}
 
 void QtPrompter::tell(const std::string &tekst) {
     ToonBericht(m_venster, q(tekst));
@@ -30,13 +39,13 @@ bool QtPrompter::confirm(const std::string &caption, const std::string &vraag) {
 std::optional<std::string> QtPrompter::askText(const std::string &caption, const std::string &prompt,
                                                const std::string &start) {
     QString S = q(start);
-    if (!InputForm(m_venster, m_VTaal, q(caption), q(prompt), false, S)) return std::nullopt;
+    if (!invoer(caption, prompt, false, S)) return std::nullopt;
     return S.toStdString();
 }
 
 Secret QtPrompter::askSecret(const std::string &caption, const std::string &prompt) {
     QString S;
-    if (!InputForm(m_venster, m_VTaal, q(caption), q(prompt), true, S)) return {};
+    if (!invoer(caption, prompt, true, S)) return {};
     QByteArray bytes = S.toUtf8();
     Secret uit(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
     bytes.fill('\0');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Diagnostics.h"
 #include "ui/Prompter.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ class TfrmWachtwoord;
 // for vault files, all modal on top of the main window and in the current language.
 class QtPrompter : public Prompter {
 public:
-    QtPrompter(QWidget *venster, const int &VTaal, TfrmWachtwoord &frmWachtwoord);
+    QtPrompter(QWidget *venster, const int &VTaal, TfrmWachtwoord &frmWachtwoord, TDiagnostiek &diag);
 
     void tell(const std::string &tekst) override;
     bool confirm(const std::string &caption, const std::string &vraag) override;
@@ -28,10 +29,12 @@ public:
 
 private:
     std::optional<std::string> kiesBestand(bool bewaren, const std::string &map, const std::string &naam);
+    bool invoer(const std::string &caption, const std::string &prompt, bool masker, QString &S);
 
     QPointer<QWidget> m_venster;
     const int &m_VTaal;
     TfrmWachtwoord &m_frmWachtwoord;
+    TDiagnostiek &m_diag;
 };
 
 } // namespace rv
