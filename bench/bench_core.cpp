@@ -7,6 +7,7 @@
 // plain bytes (for the cipher: the clear text, whose enciphered form is twice as long).
 
 #include "app/Version.h"
+#include "ui/VaultEditing.h"
 #include "vault/Cipher.h"
 #include "vault/Model.h"
 #include "vault/RecordText.h"
@@ -265,6 +266,29 @@ void BM_Sorteer(benchmark::State &state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bron.Items.size()));
 }
 BENCHMARK(BM_Sorteer)->Unit(benchmark::kMillisecond);
+
+// --- Search -----------------------------------------------------------------------------------------------------
+
+// The search box runs ZoekItems on every key stroke over all 10,000 items. One item name in ten is not ASCII, so
+// both the byte search and the QString search take part. Texts: found nowhere, found in every item (each user
+// name), and a non-ASCII text.
+void BM_ZoekItems(benchmark::State &state) {
+    static constexpr std::string_view Teksten[] = {"qqq", "EXAMPLE", "zür"};
+    const std::string zoek(Teksten[state.range(0)]);
+    rv::TKluis kluis = maakKluis();
+    for (size_t k = 0; k < kluis.Items.size(); k += 10)
+        kluis.Items[k].ItemNaam += " Zürich";
+    state.SetLabel(zoek);
+    size_t gevonden = 0;
+    for (auto _ : state) {
+        auto treffers = rv::ZoekItems(kluis, zoek);
+        gevonden = treffers.size();
+        benchmark::DoNotOptimize(treffers.data());
+    }
+    state.counters["treffers"] = static_cast<double>(gevonden);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kluis.Items.size()));
+}
+BENCHMARK(BM_ZoekItems)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

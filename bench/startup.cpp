@@ -9,6 +9,7 @@
 #include "app/widgets/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/SecretStore.h"
+#include "platform/qt/QtClipboard.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -48,6 +49,7 @@ public:
     std::optional<std::string> chooseOpenFile(const std::string &, const std::string &) override {
         return std::nullopt;
     }
+    std::optional<QDate> chooseDate(const QDate &) override { return std::nullopt; }
 };
 
 } // namespace
@@ -61,7 +63,8 @@ int main(int argc, char **argv) {
     GeenStore store;
     rv::SystemClock klok;
     StdinPrompter prompter;
-    rv::TForm1 venster(rv::TPoorten{store, klok, argv[1], {"rudavadu"}, &prompter});
+    rv::QtClipboard klembord;
+    rv::TForm1 venster(rv::TPoorten{store, klok, klembord, argv[1], {"rudavadu"}, &prompter});
     venster.show();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

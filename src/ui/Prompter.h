@@ -2,6 +2,8 @@
 
 #include "app/Secret.h"
 
+#include <QDate>
+
 #include <optional>
 #include <string>
 
@@ -33,6 +35,9 @@ public:
     // The save and open dialogs for vault files: start folder and proposed file name. Nothing when cancelled.
     virtual std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &naam) = 0;
     virtual std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &naam) = 0;
+
+    // The calendar: a date, starting at start. Nothing when cancelled.
+    virtual std::optional<QDate> chooseDate(const QDate &start) = 0;
 };
 
 } // namespace rv

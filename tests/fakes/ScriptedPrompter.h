@@ -13,7 +13,7 @@
 // unexpected question fails the test, and so does an answer left unused at the end. Messages are only recorded.
 class ScriptedPrompter : public rv::Prompter {
 public:
-    enum Soort { Confirm, AskText, AskSecret, AskNewPassword, ChooseSave, ChooseOpen };
+    enum Soort { Confirm, AskText, AskSecret, AskNewPassword, ChooseSave, ChooseOpen, ChooseDate };
 
     struct Vraag {
         Soort soort;
@@ -33,6 +33,8 @@ public:
     ScriptedPrompter &nieuwWachtwoord(std::string a) { return zet(AskNewPassword, std::move(a)); }
     ScriptedPrompter &bewaarAls(std::optional<std::string> pad) { return zet(ChooseSave, std::move(pad)); }
     ScriptedPrompter &open(std::optional<std::string> pad) { return zet(ChooseOpen, std::move(pad)); }
+    // A date as "yyyy-MM-dd", or nothing for a cancelled calendar.
+    ScriptedPrompter &datum(std::optional<std::string> d) { return zet(ChooseDate, std::move(d)); }
 
     std::vector<std::string> berichten; // every message, in order
     std::vector<Vraag> vragen;          // every question, in order
@@ -51,6 +53,12 @@ public:
     }
     std::optional<std::string> chooseOpenFile(const std::string &map, const std::string &naam) override {
         return neem(ChooseOpen, map, naam);
+    }
+
+    std::optional<QDate> chooseDate(const QDate &start) override {
+        const auto d = neem(ChooseDate, "", start.toString(Qt::ISODate).toStdString());
+        if (!d) return std::nullopt;
+        return QDate::fromString(QString::fromStdString(*d), Qt::ISODate);
     }
 
 private:

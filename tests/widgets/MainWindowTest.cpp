@@ -1,74 +1,18 @@
-#include "app/widgets/MainWindow.h"
+#include "widgets/MainWindowFixture.h"
 
-#include "fakes/FakeClock.h"
-#include "fakes/FakeSecretStore.h"
-#include "fakes/ScriptedPrompter.h"
-#include "support/TempDir.h"
+#include "ui/widgets/DetailPanel.h"
 #include "vault/FileIO.h"
-#include "vault/VaultFile.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace rv {
 namespace {
 
-using test::fileExists;
-using test::readFile;
-using test::writeFile;
-
-const std::string Wachtwoord = "Paard-Batterij-Niet";
-const std::string Pincode = "86421357";
-
-class MainWindow : public ::testing::Test {
-protected:
-    test::TempDir config;
-    test::TempDir kluizen;
-    test::FakeSecretStore store;
-    FakeClock klok;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TForm1> venster;
-
-    void start(std::vector<std::string> args = {"rudavadu"}) {
-        venster = std::make_unique<TForm1>(TPoorten{store, klok, config.path(), std::move(args), &prompter});
-        venster->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return venster->isGestart(); }, 10000));
-    }
-
-    void sluit() {
-        venster->close();
-        venster.reset();
-    }
-
-    std::string cfg() const { return config.file("Rudavadu.cfg"); }
-
-    // A vault on disk holding one item with a secret password and the PIN.
-    std::string maakKluis(const std::string &naam, int pogingen = 0) {
-        TKluis k;
-        k.Bestand = kluizen.file(naam);
-        k.GWachtwoord = Secret(Wachtwoord);
-        k.GPincode = Pincode;
-        k.Groepen = {{"Bank"}};
-        k.Items.push_back({.GroepsNaam = "Bank", .ItemNaam = "Spaarrekening", .Wachtwoord = "Zeer-Geheim-42"});
-        const auto p = static_cast<uint8_t>(pogingen);
-        EXPECT_TRUE(Exporteer(k, MaakSleutels(Wachtwoord), p, p));
-        return k.Bestand;
-    }
-
-    static QStringList lijst(QListWidget *l) {
-        QStringList s;
-        for (int i = 0; i < l->count(); ++i)
-            s << l->item(i)->text();
-        return s;
-    }
-};
+using namespace test;
+using MainWindow = MainWindowFixture;
 
 TEST_F(MainWindow, FirstStartShowsTheDemonstrationVaultInDutch) {
     start();
@@ -195,11 +139,3 @@ TEST_F(MainWindow, NoSecretReachesAnyFileOfTheConfigurationFolder) {
 
 } // namespace
 } // namespace rv
-
-int main(int argc, char **argv) {
-    // Offscreen also when the test list is read at build time.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,6 +1,7 @@
 #include "app/widgets/MainWindow.h"
 #include "platform/keychain/KeychainSecretStore.h"
 #include "platform/qt/LocalInstanceLock.h"
+#include "platform/qt/QtClipboard.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -25,9 +26,10 @@ int main(int argc, char **argv) {
         argumenten.push_back(a.toStdString());
     rv::SystemClock klok;
     rv::KeychainSecretStore store;
+    rv::QtClipboard klembord;
     const QString configMap =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Rudavadu");
-    rv::TForm1 Form1(rv::TPoorten{store, klok, configMap.toStdString(), std::move(argumenten)});
+    rv::TForm1 Form1(rv::TPoorten{store, klok, klembord, configMap.toStdString(), std::move(argumenten)});
     QObject::connect(&lock, &rv::LocalInstanceLock::activationRequested, &Form1, &rv::TForm1::Activeer);
     Form1.show();
     return QApplication::exec();

@@ -4,7 +4,11 @@
 #include "vault/widgets/TfrmInput.h"
 #include "vault/widgets/TfrmWachtwoord.h"
 
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace rv {
 
@@ -70,6 +74,27 @@ std::optional<std::string> QtPrompter::kiesBestand(bool bewaren, const std::stri
 
 std::optional<std::string> QtPrompter::chooseSaveFile(const std::string &map, const std::string &naam) {
     return kiesBestand(true, map, naam);
+}
+
+std::optional<QDate> QtPrompter::chooseDate(const QDate &start) {
+    // The calendar's texts are not translated.
+    QDialog dlg(m_venster);
+    dlg.setWindowTitle(QStringLiteral("Select a date"));
+    auto *kalender = new QCalendarWidget(&dlg);
+    kalender->setObjectName(QStringLiteral("kalender"));
+    kalender->setSelectedDate(start);
+    kalender->setGridVisible(true);
+    auto *knoppen = new QDialogButtonBox(&dlg);
+    knoppen->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    knoppen->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    QObject::connect(knoppen, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(knoppen, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(kalender, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+    auto *vak = new QVBoxLayout(&dlg);
+    vak->addWidget(kalender);
+    vak->addWidget(knoppen);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return kalender->selectedDate();
 }
 
 std::optional<std::string> QtPrompter::chooseOpenFile(const std::string &map, const std::string &naam) {

@@ -26,6 +26,7 @@ public:
     Secret askNewPassword() override;
     std::optional<std::string> chooseSaveFile(const std::string &map, const std::string &naam) override;
     std::optional<std::string> chooseOpenFile(const std::string &map, const std::string &naam) override;
+    std::optional<QDate> chooseDate(const QDate &start) override;
 
 private:
     std::optional<std::string> kiesBestand(bool bewaren, const std::string &map, const std::string &naam);
