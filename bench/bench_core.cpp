@@ -278,6 +278,7 @@ void BM_ZoekItems(benchmark::State &state) {
     rv::TKluis kluis = maakKluis();
     for (size_t k = 0; k < kluis.Items.size(); k += 10)
         kluis.Items[k].ItemNaam += " Zürich";
+    rv::Sorteer(kluis); // as after loading a file: the items of the groups interleave
     state.SetLabel(zoek);
     size_t gevonden = 0;
     for (auto _ : state) {

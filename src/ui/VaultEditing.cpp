@@ -4,24 +4,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace rv {
 
 namespace {
 
+constexpr size_t Vooruit = 8; // items ahead whose fields the search asks for early
+
 bool bestaatGroep(const TKluis &kluis, const std::string &G) {
     return std::any_of(kluis.Groepen.begin(), kluis.Groepen.end(), [&](const TGroep &g) { return g.GroepsNaam == G; });
 }
 
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+// Writes veld in lower case to uit (ASCII letters only) and tells whether veld is ASCII; uit is of no use when not.
+// Eight bytes at a time: a byte of the word is an upper-case letter when its low seven bits lie in 'A'..'Z'.
+bool verkleinAscii(std::string_view veld, char *uit) {
+    constexpr uint64_t Eens = 0x0101010101010101;
+    constexpr uint64_t Hoog = 0x8080808080808080;
+    const char *in = veld.data();
+    const size_t n = veld.size();
+    uint64_t hoog = 0;
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t w;
+        std::memcpy(&w, in + k, 8);
+        hoog |= w;
+        const uint64_t zeven = w & ~Hoog;
+        const uint64_t vanafA = zeven + (0x80 - 'A') * Eens;  // high bit: byte >= 'A'
+        const uint64_t naZ = zeven + (0x80 - 'Z' - 1) * Eens; // high bit: byte > 'Z'
+        w |= (vanafA & ~naZ & Hoog) >> 2;                     // 0x80 >> 2 is the case bit 0x20
+        std::memcpy(uit + k, &w, 8);
+    }
+    for (; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(in[k]);
+        hoog |= c;
+        uit[k] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+    }
+    return (hoog & Hoog) == 0;
 }
 
 QString alsQString(std::string_view s) {
@@ -48,18 +70,16 @@ public:
 
     bool vindtIn(std::string_view veld) const {
         if (veld.empty()) return false;
-        if (isAscii(veld)) {
-            if (!m_asciiKanPassen || veld.size() < m_ascii.size()) return false;
-            return std::search(veld.begin(), veld.end(), m_ascii.begin(), m_ascii.end(),
-                               [](char a, char b) { return asciiLower(a) == b; }) != veld.end();
-        }
-        return alsQString(veld).contains(m_tekst, Qt::CaseInsensitive);
+        m_klein.resize(veld.size());
+        if (!verkleinAscii(veld, m_klein.data())) return alsQString(veld).contains(m_tekst, Qt::CaseInsensitive);
+        return m_asciiKanPassen && std::string_view(m_klein).find(m_ascii) != std::string_view::npos;
     }
 
 private:
     QString m_tekst;
     std::string m_ascii;
     bool m_asciiKanPassen = true;
+    mutable std::string m_klein; // the field in lower case, reused from field to field
 };
 
 } // namespace
@@ -161,18 +181,37 @@ std::vector<TTreffer> ZoekItems(const TKluis &kluis, const std::string &tekst) {
     for (size_t g = 0; g < kluis.Groepen.size(); ++g)
         index.emplace(kluis.Groepen[g].GroepsNaam, g);
     const TZoeker zoeker(tekst);
-    std::vector<std::pair<size_t, const TItem *>> gevonden; // (group place, item), in item order
-    for (const auto &i : kluis.Items) {
-        const auto at = index.find(i.GroepsNaam);
-        if (at == index.end()) continue; // an item outside every group is not on screen
+    std::vector<std::vector<const TItem *>> perGroep(kluis.Groepen.size()); // the finds, in item order
+    const std::string *vorigeGroep = nullptr; // items of a group often lie together: look its name up once
+    size_t groep = 0;
+    bool inGroep = false;
+    const auto &items = kluis.Items;
+    for (size_t k = 0; k < items.size(); ++k) {
+        // The fields live apart on the heap: ask for those of an item a little ahead, so that the wait for memory
+        // overlaps the search instead of adding to it.
+        if (k + Vooruit < items.size()) {
+            __builtin_prefetch(items[k + Vooruit].URL.data());
+            __builtin_prefetch(items[k + Vooruit].Gebruikersnaam.data());
+        }
+        const TItem &i = items[k];
+        if (!vorigeGroep || i.GroepsNaam != *vorigeGroep) {
+            const auto at = index.find(i.GroepsNaam);
+            inGroep = at != index.end();
+            if (inGroep) groep = at->second;
+            vorigeGroep = &i.GroepsNaam;
+        }
+        if (!inGroep) continue; // an item outside every group is not on screen
         if (zoeker.vindtIn(i.ItemNaam) || zoeker.vindtIn(i.URL) || zoeker.vindtIn(i.Gebruikersnaam))
-            gevonden.emplace_back(at->second, &i);
+            perGroep[groep].push_back(&i);
     }
-    std::stable_sort(gevonden.begin(), gevonden.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    size_t aantal = 0;
+    for (const auto &gevonden : perGroep)
+        aantal += gevonden.size();
     std::vector<TTreffer> treffers;
-    treffers.reserve(gevonden.size());
-    for (const auto &[g, i] : gevonden)
-        treffers.push_back({i->GroepsNaam, i->ItemNaam});
+    treffers.reserve(aantal);
+    for (const auto &gevonden : perGroep)
+        for (const TItem *i : gevonden)
+            treffers.push_back({i->GroepsNaam, i->ItemNaam});
     return treffers;
 }
 

@@ -1,14 +1,18 @@
 #include "widgets/MainWindowFixture.h"
 
+#include "platform/qt/QtClipboard.h"
 #include "ui/TextTable.h"
 #include "ui/widgets/DetailPanel.h"
 #include "vault/RecordText.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -304,10 +308,10 @@ TEST_F(VaultScreen, DroppingAnItemOnAnotherGroupMovesIt) {
 TEST_F(VaultScreen, SearchFindsItemsAcrossGroupsAndChoosingAHitSelectsIt) {
     QTest::keyClicks(venster->edtZoek, "LOGIN");
     EXPECT_EQ(venster->stkItems->currentWidget(), venster->lstZoek);
-    EXPECT_EQ(venster->lstZoek->count(), 2);
+    EXPECT_EQ(venster->lstZoek->model()->rowCount(), 2);
     venster->edtZoek->clear();
     QTest::keyClicks(venster->edtZoek, "intra.werk");
-    ASSERT_EQ(venster->lstZoek->count(), 1);
+    ASSERT_EQ(venster->lstZoek->model()->rowCount(), 1);
     QTest::keyClick(venster->edtZoek, Qt::Key_Return);
     EXPECT_EQ(venster->lstGroepen->currentItem()->text(), "Werk");
     EXPECT_EQ(venster->lstGroep->currentItem()->text(), "Intranet");
@@ -415,6 +419,24 @@ TEST_F(VaultScreen, CaptionsFollowTheLanguageBothWays) {
     venster->tbtTaalUK->trigger();
     controleer(C_UK);
     EXPECT_EQ(venster->tbtAfsluiten->toolTip(), "Exit");
+}
+
+} // namespace
+} // namespace rv
+
+namespace rv {
+namespace {
+
+// The desktop clipboard adapter marks a secret for clipboard managers, and only a secret.
+TEST(QtClipboardAdapter, MarksSecretsForClipboardManagers) {
+    QtClipboard klembord;
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    klembord.setText("geheim", true);
+    EXPECT_EQ(klembord.text(), "geheim");
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(hint), QByteArray("secret"));
+    klembord.setText("https://example.org", false);
+    EXPECT_EQ(klembord.text(), "https://example.org");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(hint));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/VaultEditing.h"
 #include "ui/widgets/DetailPanel.h"
 #include "ui/widgets/QtPrompter.h"
+#include "ui/widgets/SearchHits.h"
 #include "ui/widgets/UiTekst.h"
 #include "vault/RecordText.h"
 #include "vault/widgets/TfrmWachtwoord.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
@@ -277,7 +279,9 @@ void TForm1::maakPanelen() {
     lstGroepen->setAcceptDrops(true);
     lstGroepen->viewport()->installEventFilter(this);
     (new QVBoxLayout(GroupBox1))->addWidget(lstGroepen);
-    connect(lstGroepen, &QListWidget::currentRowChanged, this, [this] {
+    // Selection, not the current row: the current row can sit on an entry that is not selected (after the list
+    // got the focus), and a click on it must still choose it.
+    connect(lstGroepen, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_vullen) lstGroepenClick();
     });
 
@@ -293,24 +297,27 @@ void TForm1::maakPanelen() {
     lstGroep->setDragEnabled(true);
     lstGroep->setDragDropMode(QAbstractItemView::DragOnly);
     lstGroep->setContextMenuPolicy(Qt::CustomContextMenu);
-    lstZoek = new QListWidget(stkItems);
+    lstZoek = new QListView(stkItems);
     lstZoek->setObjectName(QStringLiteral("lstZoek"));
     lstZoek->setUniformItemSizes(true);
+    lstZoek->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_trefferModel = new TTrefferModel(this);
+    lstZoek->setModel(m_trefferModel);
     stkItems->addWidget(lstGroep);
     stkItems->addWidget(lstZoek);
     auto *kolom = new QVBoxLayout(GroupBox2);
     kolom->addWidget(edtZoek);
     kolom->addWidget(stkItems);
-    connect(lstGroep, &QListWidget::currentRowChanged, this, [this] {
+    connect(lstGroep, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_vullen) lstGroepClick();
     });
     connect(lstGroep, &QListWidget::itemDoubleClicked, this, [this] { lstGroepDblClick(); });
     connect(edtZoek, &QLineEdit::textChanged, this, [this](const QString &t) { zoek(t); });
     connect(edtZoek, &QLineEdit::returnPressed, this, [this] {
-        if (lstZoek->count() > 0) kiesTreffer(std::max(lstZoek->currentRow(), 0));
+        if (m_trefferModel->rowCount() > 0) kiesTreffer(std::max(lstZoek->currentIndex().row(), 0));
     });
-    connect(lstZoek, &QListWidget::itemActivated, this, [this](QListWidgetItem *i) { kiesTreffer(lstZoek->row(i)); });
-    connect(lstZoek, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { kiesTreffer(lstZoek->row(i)); });
+    connect(lstZoek, &QListView::activated, this, [this](const QModelIndex &i) { kiesTreffer(i.row()); });
+    connect(lstZoek, &QListView::clicked, this, [this](const QModelIndex &i) { kiesTreffer(i.row()); });
 
     popItems = new QMenu(this);
     popInloggen = popItems->addAction(QString(), this, [this] {
@@ -601,9 +608,9 @@ bool TForm1::eventFilter(QObject *object, QEvent *event) {
         return false;
     }
     if (object == edtZoek && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && lstZoek->count() > 0) {
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_trefferModel->rowCount() > 0) {
         lstZoek->setFocus();
-        lstZoek->setCurrentRow(0);
+        lstZoek->setCurrentIndex(m_trefferModel->index(0));
         return true;
     }
     auto *veld = qobject_cast<QWidget *>(object);
@@ -877,24 +884,19 @@ void TForm1::lstGroepenDragDrop(const QString &D) {
 }
 
 void TForm1::zoek(const QString &t) {
-    lstZoek->clear();
     if (t.isEmpty()) {
+        m_trefferModel->zet({});
         stkItems->setCurrentWidget(lstGroep);
         return;
     }
-    const auto treffers = ZoekItems(m_kluis, t.toStdString());
-    QStringList regels;
-    regels.reserve(static_cast<qsizetype>(treffers.size()));
-    for (const auto &tr : treffers)
-        regels << q(tr.item) + QStringLiteral("  (") + q(tr.groep) + QStringLiteral(")");
-    lstZoek->addItems(regels);
-    m_treffers = treffers;
+    m_trefferModel->zet(ZoekItems(m_kluis, t.toStdString()));
     stkItems->setCurrentWidget(lstZoek);
 }
 
 void TForm1::kiesTreffer(int rij) {
-    if (rij < 0 || static_cast<size_t>(rij) >= m_treffers.size()) return;
-    const TTreffer tr = m_treffers[static_cast<size_t>(rij)];
+    const auto &treffers = m_trefferModel->treffers();
+    if (rij < 0 || static_cast<size_t>(rij) >= treffers.size()) return;
+    const TTreffer tr = treffers[static_cast<size_t>(rij)];
     edtZoek->clear();
     kiesGroepEnItem(tr.groep, tr.item);
 }

@@ -22,6 +22,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
@@ -33,6 +34,7 @@ class QToolButton;
 namespace rv {
 
 class TDetailPaneel;
+class TTrefferModel;
 class TfrmWachtwoord;
 class QtPrompter;
 
@@ -160,8 +162,8 @@ private:
     QWidget *m_focusVeld = nullptr; // the detail field that has the focus, and its text on entering
     QString EdtWaarde;
     bool UserNameExit = false;
-    QWidget *m_popupVeld = nullptr;   // the field the context menu was opened on
-    std::vector<TTreffer> m_treffers; // the search hits, by row of lstZoek
+    QWidget *m_popupVeld = nullptr;          // the field the context menu was opened on
+    TTrefferModel *m_trefferModel = nullptr; // the search hits, by row of lstZoek
 
 public:
     // Controls, by the names the rest of the program uses.
@@ -210,7 +212,7 @@ public:
     QLineEdit *edtZoek = nullptr;
     QStackedWidget *stkItems = nullptr;
     QListWidget *lstGroep = nullptr;
-    QListWidget *lstZoek = nullptr;
+    QListView *lstZoek = nullptr;
     QMenu *popItems = nullptr;
     QAction *popInloggen = nullptr;
     QMenu *PopupMenu1 = nullptr;

@@ -195,24 +195,31 @@ TEST_F(VaultEditing, SearchFindsNameUrlAndUserNameInGroupOrder) {
     EXPECT_EQ(treffers(kluis, ""), L{});
 }
 
-// The byte search for ASCII fields must agree with QString's case-insensitive search everywhere, including where a
-// non-ASCII letter folds to an ASCII one (KELVIN SIGN to k) and the other way round.
+// The byte search for ASCII fields must agree with QString's case-insensitive search everywhere: where a non-ASCII
+// letter folds to an ASCII one (KELVIN SIGN to k) and the other way round, and on the characters next to the letters
+// ("@[`{"), which have no case, in fields long enough to be taken eight bytes at a time.
 TEST(VaultSearch, AgreesWithQStringContains) {
     const std::vector<std::string> velden = {"Kluis",
                                              "kluis",
                                              "STRASSE",
                                              "Straße",
-                                             "\xE2\x84\xAA"
-                                             "ey",
+                                             "\u212Aey",
                                              "ÅSA",
                                              "åsa",
                                              "a",
                                              "",
                                              "ZÜRICH",
                                              "zürich",
-                                             "x\xF0\x9F\x94\x91y"};
-    const std::vector<std::string> zoek = {"k",   "\xE2\x84\xAA", "KEY", "STRASSE",          "ß", "å", "SA", "zÜr",
-                                           "zur", "aa",           "a",   "\xF0\x9F\x94\x91", "K"};
+                                             "x\U0001F511y",
+                                             "@ABCXYZ[`abcxyz{",
+                                             "Login via HTTPS://Bank.Example.COM/",
+                                             "0123456789@[\\]^_`{|}~",
+                                             "Een lange naam met ÉÉN accent",
+                                             "ZOO"};
+    const std::vector<std::string> zoek = {"k",    "\u212A", "KEY",          "STRASSE",  "ß",  "å",
+                                           "SA",   "zÜr",    "zur",          "aa",       "a",  "\U0001F511",
+                                           "@abc", "xyz[",   "`ABC",         "Z{",       "[`", "https://bank",
+                                           "^_`{", "één",    "EXAMPLE.com/", "naam MET", "zo"};
     TKluis kluis;
     kluis.Groepen = {{"G"}};
     for (size_t k = 0; k < velden.size(); ++k)
