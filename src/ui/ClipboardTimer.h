@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Clock.h"
 #include "platform/ClipboardPort.h"
+#include "platform/Clock.h"
 
 #include <string>
 
