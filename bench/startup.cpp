@@ -6,10 +6,9 @@
 //
 // Prints: "started <ms>" (main() to started) and "items <n>".
 
+#include "BenchPorts.h"
 #include "app/widgets/MainWindow.h"
 #include "platform/Clock.h"
-#include "platform/SecretStore.h"
-#include "platform/qt/QtClipboard.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -22,36 +21,6 @@ namespace {
 
 const auto t0 = std::chrono::steady_clock::now();
 
-class GeenStore : public rv::SecretStore {
-public:
-    bool available() override { return false; }
-    rv::Result<rv::Secret> read(const std::string &) override { return rv::fail(rv::ErrorCode::FileMissing); }
-    rv::Status write(const std::string &, const rv::Secret &) override { return rv::success(); }
-    rv::Status remove(const std::string &) override { return rv::success(); }
-};
-
-class StdinPrompter : public rv::Prompter {
-public:
-    void tell(const std::string &) override {}
-    bool confirm(const std::string &, const std::string &) override { return false; }
-    std::optional<std::string> askText(const std::string &, const std::string &, const std::string &) override {
-        return std::nullopt;
-    }
-    rv::Secret askSecret(const std::string &, const std::string &) override {
-        std::string regel;
-        std::getline(std::cin, regel);
-        return rv::Secret(std::move(regel));
-    }
-    rv::Secret askNewPassword() override { return {}; }
-    std::optional<std::string> chooseSaveFile(const std::string &, const std::string &) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseOpenFile(const std::string &, const std::string &) override {
-        return std::nullopt;
-    }
-    std::optional<QDate> chooseDate(const QDate &) override { return std::nullopt; }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -60,10 +29,14 @@ int main(int argc, char **argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    GeenStore store;
+    bench::GeenStore store;
     rv::SystemClock klok;
-    StdinPrompter prompter;
-    rv::QtClipboard klembord;
+    bench::WachtwoordPrompter prompter([] {
+        std::string regel;
+        std::getline(std::cin, regel);
+        return regel;
+    });
+    bench::GeenKlembord klembord;
     rv::TForm1 venster(rv::TPoorten{store, klok, klembord, argv[1], {"rudavadu"}, &prompter});
     venster.show();
     QTimer poll;

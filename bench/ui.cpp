@@ -4,9 +4,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/rv_bench_ui
 
+#include "BenchPorts.h"
 #include "app/widgets/MainWindow.h"
 #include "platform/Clock.h"
-#include "platform/SecretStore.h"
 #include "vault/VaultFile.h"
 
 #include <QApplication>
@@ -25,45 +25,12 @@ namespace {
 
 const std::string Wachtwoord = "bench-password";
 
-class GeenStore : public rv::SecretStore {
-public:
-    bool available() override { return false; }
-    rv::Result<rv::Secret> read(const std::string &) override { return rv::fail(rv::ErrorCode::FileMissing); }
-    rv::Status write(const std::string &, const rv::Secret &) override { return rv::success(); }
-    rv::Status remove(const std::string &) override { return rv::success(); }
-};
-
-class GeenKlembord : public rv::ClipboardPort {
-public:
-    void setText(const std::string &, bool) override {}
-    std::string text() override { return {}; }
-};
-
-// Answers the reopen prompt with the password; everything else is cancelled or passed over.
-class BenchPrompter : public rv::Prompter {
-public:
-    void tell(const std::string &) override {}
-    bool confirm(const std::string &, const std::string &) override { return false; }
-    std::optional<std::string> askText(const std::string &, const std::string &, const std::string &) override {
-        return std::nullopt;
-    }
-    rv::Secret askSecret(const std::string &, const std::string &) override { return rv::Secret(Wachtwoord); }
-    rv::Secret askNewPassword() override { return {}; }
-    std::optional<std::string> chooseSaveFile(const std::string &, const std::string &) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseOpenFile(const std::string &, const std::string &) override {
-        return std::nullopt;
-    }
-    std::optional<QDate> chooseDate(const QDate &) override { return std::nullopt; }
-};
-
 struct Omgeving {
     QTemporaryDir map;
-    GeenStore store;
-    GeenKlembord klembord;
+    bench::GeenStore store;
+    bench::GeenKlembord klembord;
     rv::SystemClock klok;
-    BenchPrompter prompter;
+    bench::WachtwoordPrompter prompter{[] { return Wachtwoord; }};
     std::unique_ptr<rv::TForm1> venster;
 
     Omgeving() {

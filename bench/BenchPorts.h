@@ -1,0 +1,51 @@
+#pragma once
+
+// Ports for the benchmark programs of the desktop window: no keyring, no clipboard, and a prompter that gives the
+// master password when asked and cancels or passes over everything else.
+
+#include "platform/ClipboardPort.h"
+#include "platform/SecretStore.h"
+#include "ui/Prompter.h"
+
+#include <functional>
+#include <string>
+
+namespace bench {
+
+class GeenStore : public rv::SecretStore {
+public:
+    bool available() override { return false; }
+    rv::Result<rv::Secret> read(const std::string &) override { return rv::fail(rv::ErrorCode::FileMissing); }
+    rv::Status write(const std::string &, const rv::Secret &) override { return rv::success(); }
+    rv::Status remove(const std::string &) override { return rv::success(); }
+};
+
+class GeenKlembord : public rv::ClipboardPort {
+public:
+    void setText(const std::string &, bool) override {}
+    std::string text() override { return {}; }
+};
+
+class WachtwoordPrompter : public rv::Prompter {
+public:
+    explicit WachtwoordPrompter(std::function<std::string()> wachtwoord) : m_wachtwoord(std::move(wachtwoord)) {}
+    void tell(const std::string &) override {}
+    bool confirm(const std::string &, const std::string &) override { return false; }
+    std::optional<std::string> askText(const std::string &, const std::string &, const std::string &) override {
+        return std::nullopt;
+    }
+    rv::Secret askSecret(const std::string &, const std::string &) override { return rv::Secret(m_wachtwoord()); }
+    rv::Secret askNewPassword() override { return {}; }
+    std::optional<std::string> chooseSaveFile(const std::string &, const std::string &) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseOpenFile(const std::string &, const std::string &) override {
+        return std::nullopt;
+    }
+    std::optional<QDate> chooseDate(const QDate &) override { return std::nullopt; }
+
+private:
+    std::function<std::string()> m_wachtwoord;
+};
+
+} // namespace bench
