@@ -61,7 +61,7 @@ for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$second" 2>/dev/null && fail "the second start did not end"
 wait "$second"
 rc=$?
-[[ $rc -eq 0 ]] || fail "the second start ended with $rc"
+[[ $rc -eq 0 ]] || { tail -40 "$tmp/second.log" >&2; fail "the second start ended with $rc"; }
 [[ $(xdotool search --pid "$second" 2>/dev/null | wc -l) -eq 0 ]] || true
 
 actief=
