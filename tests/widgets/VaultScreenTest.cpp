@@ -255,8 +255,11 @@ TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
         prompter.berichten.clear();
         kies(g.groep, g.item);
         const QString css = venster->lblDatum->styleSheet();
-        EXPECT_EQ(css.contains(g.kleur) && (*g.kleur == 0) == css.isEmpty(), true) << css.toStdString();
-        EXPECT_EQ(css.contains("bold"), *g.kleur != 0);
+        if (*g.kleur == 0) {
+            EXPECT_TRUE(css.isEmpty()) << css.toStdString();
+        } else {
+            EXPECT_TRUE(css.contains(g.kleur) && css.contains("bold")) << css.toStdString();
+        }
         EXPECT_EQ(prompter.berichten, g.bericht ? std::vector<std::string>{uk(g.bericht)} : std::vector<std::string>{});
     }
     prompter.berichten.clear();
@@ -269,9 +272,7 @@ TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
 TEST_F(VaultScreen, DateChooserAndDeleteDate) {
     kies("Werk", "Intranet");
     EXPECT_EQ(venster->lblDatum->text(), "30-12-1899");
-    venster->Panel3->btnDeleteDate->click();
-    EXPECT_TRUE(prompter.vragen.empty() || prompter.vragen.back().soort != ScriptedPrompter::Confirm)
-        << "no date: nothing is asked";
+    venster->Panel3->btnDeleteDate->click(); // no date: nothing is asked (an unscripted question fails the test)
     EXPECT_FALSE(gewijzigd());
 
     prompter.datum("2024-03-20");
