@@ -240,6 +240,15 @@ TEST_F(VaultScreen, APasswordLeavesTheClipboardAfterThirtySecondsUnlessReplaced)
     venster->Timer3Timer();
     EXPECT_EQ(klembord.inhoud, "https://bank.example");
     EXPECT_EQ(prompter.berichten.size(), 1u);
+
+    // Ctrl+C in a password shown in the clear is the copy command: marked, and removed in time.
+    venster->Panel3->tbtPasswordChar->click();
+    ASSERT_EQ(venster->edtWachtwoord->echoMode(), QLineEdit::Normal);
+    venster->edtWachtwoord->selectAll();
+    QTest::keySequence(venster->edtWachtwoord, QKeySequence::Copy);
+    EXPECT_EQ(klembord.inhoud, "b4nk");
+    EXPECT_TRUE(klembord.geheim);
+    EXPECT_TRUE(venster->Timer3->isActive());
 }
 
 TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {

@@ -627,11 +627,14 @@ bool TForm1::eventFilter(QObject *object, QEvent *event) {
             CommitLopendeWijziging();
             m_focusVeld = nullptr;
         }
-    } else if (event->type() == QEvent::ShortcutOverride && veld == edtWachtwoord &&
-               static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
-        // Ctrl+C on a visible password goes the way of the copy command: marked as secret and removed in time.
-        m_popupVeld = edtWachtwoord;
-        popCopieer->trigger();
+    } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+               veld == edtWachtwoord && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        // Ctrl+C in the password goes the way of the copy command, marked as secret and removed in time, and never
+        // the field's own way.
+        if (event->type() == QEvent::KeyPress) {
+            m_popupVeld = edtWachtwoord;
+            popCopieer->trigger();
+        }
         event->accept();
         return true;
     }
