@@ -20,8 +20,6 @@ public:
     void KopieerVeld(const std::string &tekst);
     // The password: (re)starts the 30 seconds; returns the interval for Timer3.
     int KopieerWachtwoord(const std::string &tekst);
-    // A copy of a password through the context menu: as the button, with the selected text.
-    int KopieerWachtwoordSelectie(const std::string &selectie) { return KopieerWachtwoord(selectie); }
 
     // Timer3 fired. Returns the milliseconds still to wait when the deadline lies ahead (a later copy moved it),
     // otherwise 0 after the removal: the clipboard is emptied only when it still holds the copied password.

@@ -155,6 +155,13 @@ void TBestandOpdrachten::Nieuw() {
     m_diag.Log("BestandNieuw", "New file created.");
 }
 
+bool TBestandOpdrachten::ontbreekt(const std::string &naam) {
+    std::error_code ec;
+    if (std::filesystem::exists(naam, ec)) return false;
+    m_prompter.tell(BestandsFoutTekst(m_inst.VTaal, fail(ErrorCode::FileMissing, naam)));
+    return true;
+}
+
 void TBestandOpdrachten::faalpad(TAftelling aftelling) {
     tell(980);
     if (aftelling == TAftelling::Vernietigd) tell(982);
@@ -197,13 +204,11 @@ void TBestandOpdrachten::Open() {
     m_status.OpenDialogNaam = *naam;
     // The chosen name becomes Bestand only once the file is read: after a cancelled prompt a later save must not
     // back up or propose a file the user did not open.
-    std::error_code ec;
-    if (!std::filesystem::exists(*naam, ec)) {
-        m_prompter.tell(BestandsFoutTekst(m_inst.VTaal, fail(ErrorCode::FileMissing, *naam)));
-    } else if (const TWachtwoord pw = VraagWachtwoord(false, *naam); !pw.geldig()) {
-        tell(930);
-    } else {
-        leesKluis(*naam, pw.S);
+    if (!ontbreekt(*naam)) {
+        if (const TWachtwoord pw = VraagWachtwoord(false, *naam); pw.geldig())
+            leesKluis(*naam, pw.S);
+        else
+            tell(930);
     }
     m_diag.Log("BestandOpen", "File opened.");
 }
@@ -218,24 +223,18 @@ void TBestandOpdrachten::OpenVoor23() {
 }
 
 void TBestandOpdrachten::Heropen(const std::string &naam) {
-    m_kluis.Bestand = naam;
-    std::error_code ec;
-    if (!std::filesystem::exists(naam, ec)) {
-        // A vault moved away since the last run: one message naming it; the demonstration vault stays.
-        m_kluis.Bestand.clear();
-        m_prompter.tell(BestandsFoutTekst(m_inst.VTaal, fail(ErrorCode::FileMissing, naam)));
-        return;
-    }
+    // As in Open, the name becomes Bestand only once the file is read; until then the demonstration vault has none.
+    m_kluis.Bestand.clear();
+    // A vault moved away since the last run: one message naming it, and no password is asked for it.
+    if (ontbreekt(naam)) return;
     m_diag.DebugGen("LeesIni", "voor VraagWachtwoord");
     const TWachtwoord pw = VraagWachtwoord(false, naam);
     m_diag.DebugGen("LeesIni", "na VraagWachtwoord");
     if (pw.geldig()) {
         m_diag.DebugGen("LeesIni", "voor VanBestand");
-        m_kluis.Bestand.clear();
         leesKluis(naam, pw.S);
         m_diag.DebugGen("LeesIni", "na VanBestand");
     } else {
-        m_kluis.Bestand.clear();
         m_diag.DebugGen("LeesIni", "voor ShowMessage");
         tell(930);
         m_diag.DebugGen("LeesIni", "na ShowMessage");

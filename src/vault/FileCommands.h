@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Diagnostics.h"
+#include "app/Title.h"
 #include "platform/Clock.h"
 #include "protection/BruteForce.h"
 #include "ui/Prompter.h"
@@ -15,10 +16,10 @@ namespace rv {
 
 // Window state that the file commands share with the main window.
 struct TVensterStatus {
-    std::string Titel{"Rudavadu [new file]"}; // the one record of unsaved changes
-    bool LBFP = false;                        // brute-force protection on for this run (File menu "BFP")
-    std::string SaveDialogNaam;               // the last name confirmed in the save dialog
-    std::string OpenDialogNaam;               // the last name confirmed in the open dialog
+    std::string Titel{NieuwBestandTitel}; // the one record of unsaved changes
+    bool LBFP = false;                    // brute-force protection on for this run (File menu "BFP")
+    std::string SaveDialogNaam;           // the last name confirmed in the save dialog
+    std::string OpenDialogNaam;           // the last name confirmed in the open dialog
 };
 
 // A master password as entered, with its key numbers (all 0 when none was entered).
@@ -70,6 +71,8 @@ private:
     void leesKluis(const std::string &naam, const Secret &wachtwoord);
     bool schrijfKluis(const std::string &naam, const TWachtwoord &pw);
     void faalpad(TAftelling aftelling);
+    // A file that is not there: says so, naming it.
+    bool ontbreekt(const std::string &naam);
     void tell(int N);
     void titel(std::string t);
 

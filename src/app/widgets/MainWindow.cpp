@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -281,9 +282,7 @@ void TForm1::maakPanelen() {
     (new QVBoxLayout(GroupBox1))->addWidget(lstGroepen);
     // Selection, not the current row: the current row can sit on an entry that is not selected (after the list
     // got the focus), and a click on it must still choose it.
-    connect(lstGroepen, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_vullen) lstGroepenClick();
-    });
+    connect(lstGroepen, &QListWidget::itemSelectionChanged, this, [this] { lstGroepenClick(); });
 
     GroupBox2 = new QGroupBox(splitter);
     GroupBox2->setMinimumWidth(50);
@@ -308,9 +307,7 @@ void TForm1::maakPanelen() {
     auto *kolom = new QVBoxLayout(GroupBox2);
     kolom->addWidget(edtZoek);
     kolom->addWidget(stkItems);
-    connect(lstGroep, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_vullen) lstGroepClick();
-    });
+    connect(lstGroep, &QListWidget::itemSelectionChanged, this, [this] { lstGroepClick(); });
     connect(lstGroep, &QListWidget::itemDoubleClicked, this, [this] { lstGroepDblClick(); });
     connect(edtZoek, &QLineEdit::textChanged, this, [this](const QString &t) { zoek(t); });
     connect(edtZoek, &QLineEdit::returnPressed, this, [this] {
@@ -367,7 +364,6 @@ void TForm1::maakDetailGebeurtenissen() {
     connect(Panel3->tbtPasswordChar, &QToolButton::toggled, this, [this] { tbtPasswordCharChange(); });
     connect(Panel3->btnKiesDatum, &QToolButton::clicked, this, [this] { btnKiesDatumClick(); });
     connect(Panel3->btnDeleteDate, &QToolButton::clicked, this, [this] { btnDeleteDateClick(); });
-    connect(Panel3->btnTekens, &QToolButton::clicked, this, [this] { btnTekensClick(); });
     // The excluded-characters dialog comes with the password generator.
     Panel3->btnTekens->setEnabled(false);
 
@@ -391,7 +387,7 @@ void TForm1::maakDetailGebeurtenissen() {
         // Copying from the other fields through the menu leaves a pending removal running: it will find other
         // content and leave it.
         if (veld == edtWachtwoord)
-            Timer3->start(m_wisser.KopieerWachtwoordSelectie(selectie));
+            Timer3->start(m_wisser.KopieerWachtwoord(selectie));
         else
             m_poorten.klembord.setText(selectie, false);
     });
@@ -491,24 +487,22 @@ void TForm1::EnableComponents(bool OnOff) {
 }
 
 void TForm1::VulGroepen() {
-    m_vullen = true;
+    const QSignalBlocker stilGroepen(lstGroepen), stilItems(lstGroep); // refilling is no choice of the user
     lstGroepen->clear();
     lstGroepen->setSortingEnabled(m_inst.GGroupSorted);
     for (const auto &g : m_kluis.Groepen)
         lstGroepen->addItem(new TLijstItem(q(g.GroepsNaam)));
     lstGroepen->setCurrentRow(-1);
     lstGroep->clear();
-    m_vullen = false;
 }
 
 void TForm1::VulItems(const std::string &G) {
-    m_vullen = true;
+    const QSignalBlocker stil(lstGroep);
     lstGroep->clear();
     lstGroep->setSortingEnabled(m_inst.GItemSorted);
-    for (const auto &i : m_kluis.Items)
-        if (i.GroepsNaam == G) lstGroep->addItem(new TLijstItem(q(i.ItemNaam)));
+    for (const auto &naam : ItemNamen(m_kluis, G))
+        lstGroep->addItem(new TLijstItem(q(naam)));
     lstGroep->setCurrentRow(-1);
-    m_vullen = false;
 }
 
 void TForm1::lstGroepenClick() {
@@ -564,8 +558,7 @@ void TForm1::UpdateOnExit() {
     std::vector<std::string> notities;
     for (const QString &regel : Regels(memNotities->toPlainText()))
         notities.push_back(regel.toStdString());
-    item = ZoekItem(m_kluis, G, I);
-    if (item) item->Notitie = std::move(notities);
+    item->Notitie = std::move(notities);
     Veranderd(true);
 }
 
@@ -656,13 +649,9 @@ void TForm1::CheckDatum() {
         return;
     }
     kleur(stand == TDatumStand::Verlopen ? "color: #ff0000; font-weight: bold;" : "color: #ff00ff; font-weight: bold;");
-    TItem *item = ZoekItem(m_kluis, GeselecteerdeGroep(), GeselecteerdItem());
-    if (!item) return;
-    TItem peil = *item;
-    peil.VerloopDatum = D;
-    const int N = rv::CheckDatum(peil, vandaag, m_inst.GDatumMelding);
-    item->Tag = peil.Tag;
-    if (N) tell(tekst(N));
+    // The label shows the item's own date: both callers have just filled it from the item or written it back.
+    if (TItem *item = ZoekItem(m_kluis, GeselecteerdeGroep(), GeselecteerdItem()))
+        if (const int N = rv::CheckDatum(*item, vandaag, m_inst.GDatumMelding)) tell(tekst(N));
 }
 
 void TForm1::kopieer(QLineEdit *veld) {
@@ -704,10 +693,6 @@ void TForm1::btnDeleteDateClick() {
     if (!bevestig("Weet u zeker dat u de datum wilt weghalen?")) return;
     lblDatum->setText(GeenDatum);
     UpdateOnExit();
-}
-
-void TForm1::btnTekensClick() {
-    // The excluded-characters dialog comes with the password generator.
 }
 
 void TForm1::Veranderd(bool Waarde) {
@@ -775,20 +760,14 @@ void TForm1::zetSortering() {
         a->setChecked(m_inst.GItemSorted);
     // Switching the sort mode keeps the selection; switching it off brings back the order of the arrays.
     const std::string G = GeselecteerdeGroep(), I = GeselecteerdItem();
-    m_vullen = true;
     VulGroepen();
-    m_vullen = true;
-    if (!G.empty()) {
-        const auto gevonden = lstGroepen->findItems(q(G), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (!gevonden.isEmpty()) {
-            lstGroepen->setCurrentItem(gevonden.front());
-            VulItems(G);
-            m_vullen = true;
-            const auto item = lstGroep->findItems(q(I), Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (!I.empty() && !item.isEmpty()) lstGroep->setCurrentItem(item.front());
-        }
-    }
-    m_vullen = false;
+    const auto groep = lstGroepen->findItems(q(G), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (G.empty() || groep.isEmpty()) return;
+    const QSignalBlocker stilGroepen(lstGroepen), stilItems(lstGroep);
+    lstGroepen->setCurrentItem(groep.front());
+    VulItems(G);
+    const auto item = lstGroep->findItems(q(I), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!I.empty() && !item.isEmpty()) lstGroep->setCurrentItem(item.front());
 }
 
 void TForm1::mnuGroepenGesorteerdClick() {
@@ -857,12 +836,11 @@ void TForm1::MenuItemHernoemenClick() {
     default:
         return;
     }
-    m_vullen = true;
+    const QSignalBlocker stil(lstGroep);
     QListWidgetItem *entry = lstGroep->currentItem();
     entry->setText(q(*naam));
     if (lstGroep->isSortingEnabled()) lstGroep->sortItems();
     lstGroep->setCurrentItem(entry);
-    m_vullen = false;
     Veranderd(true);
 }
 
@@ -908,7 +886,6 @@ void TForm1::kiesGroepEnItem(const std::string &G, const std::string &I) {
     const auto groep = lstGroepen->findItems(q(G), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (groep.isEmpty()) return;
     lstGroepen->setCurrentItem(groep.front());
-    if (GeselecteerdeGroep() != G) lstGroepenClick();
     const auto item = lstGroep->findItems(q(I), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (item.isEmpty()) return;
     lstGroep->setCurrentItem(item.front());
@@ -1031,15 +1008,13 @@ void TForm1::mnuBestandBFPClick() {
 void TForm1::LeesIni() {
     const auto uit = rv::LeesIni(iniPad(), m_inst, m_poorten.store, m_poorten.clock.now().date());
     if (uit.Fout) tell(BestandsFoutTekst(m_inst.VTaal, *uit.Fout));
-    UpdateTaal();
-    zetSortering();
     // Until the next save restores them, a vault holds the configured number of attempts.
     m_kluis.Pogingen = m_inst.GBFPA;
     m_status.LBFP = m_inst.GBFP;
     mnuBestandBFP->setEnabled(true);
     mnuBestandBFP->setChecked(m_status.LBFP);
-    toonBfpStatus(m_status.LBFP);
-    toonStealthStatus();
+    UpdateTaal(); // also the status panels of the stealth mode and the protection just read
+    zetSortering();
     if (!m_inst.LaatsteBestand.empty()) m_cmd->Heropen(m_inst.LaatsteBestand);
 }
 

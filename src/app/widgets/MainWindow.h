@@ -128,7 +128,6 @@ private:
     void lstGroepDblClick();
     void btnKiesDatumClick();
     void btnDeleteDateClick();
-    void btnTekensClick();
     void tbtPasswordCharChange();
     void kopieer(QLineEdit *veld);
     void toonContextMenu(QWidget *veld, const QPoint &plek);
@@ -158,7 +157,6 @@ private:
     bool m_activatieGepland = false;
     bool m_gestart = false;
     bool m_voor23 = false;
-    bool m_vullen = false;          // the lists are being refilled: no selection handlers
     QWidget *m_focusVeld = nullptr; // the detail field that has the focus, and its text on entering
     QString EdtWaarde;
     bool UserNameExit = false;

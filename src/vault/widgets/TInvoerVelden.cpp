@@ -43,6 +43,7 @@ void TInvoerVelden::volg(QLineEdit *veld, std::function<QString()> caption, std:
 QToolButton *TInvoerVelden::voegOogToe(QLineEdit *veld) {
     Veld *v = zoek(veld);
     auto *oog = new QToolButton(veld);
+    oog->setObjectName(QStringLiteral("KSpeedButton1"));
     oog->setIcon(OogIcoon(veld->palette().color(QPalette::Text)));
     oog->setIconSize(QSize(16, 16));
     oog->setAutoRaise(true);

@@ -34,7 +34,6 @@ TfrmInput::TfrmInput(QWidget *parent)
     m_velden->volg(
         m_edtInput, [this] { return UiTekst(m_VTaal, 2755) + m_Msg; }, [this] { return m_Msk; }, false);
     m_KSpeedButton1 = m_velden->voegOogToe(m_edtInput);
-    m_KSpeedButton1->setObjectName(QStringLiteral("KSpeedButton1"));
 
     auto *knoppen = new QHBoxLayout;
     knoppen->addStretch();

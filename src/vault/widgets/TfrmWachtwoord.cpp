@@ -37,7 +37,6 @@ TfrmWachtwoord::TfrmWachtwoord(QWidget *parent, int VTaal, TInvoerHulp hulp)
     m_velden->volg(
         m_edtWachtwoord2, [this] { return UiTekst(m_VTaal, 2755) + m_lblWachtwoord2->text(); }, masker, true);
     m_KSpeedButton1 = m_velden->voegOogToe(m_edtWachtwoord1);
-    m_KSpeedButton1->setObjectName(QStringLiteral("KSpeedButton1"));
 
     auto *knoppen = new QHBoxLayout;
     knoppen->addStretch();

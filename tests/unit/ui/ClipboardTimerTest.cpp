@@ -72,7 +72,7 @@ TEST_F(ClipboardTimer, LeavesWhatAnotherProgramCopiedAlone) {
 TEST_F(ClipboardTimer, ASecondPasswordCopyRestartsTheWait) {
     wisser.KopieerWachtwoord("eerste");
     klok.nu = start.addSecs(20);
-    EXPECT_EQ(wisser.KopieerWachtwoordSelectie("tweede"), 30000);
+    EXPECT_EQ(wisser.KopieerWachtwoord("tweede"), 30000);
     EXPECT_TRUE(klembord.geheim);
 
     bool verwijderd = true;
