@@ -166,8 +166,8 @@ int cmdImport(const std::vector<std::string> &args) {
     kluis.GPincode = std::string(StandaardPincode);
     const auto meldingen = LeesRecordTekst(tekst.reveal(), kluis);
     if (kluis.Groepen.empty() && kluis.Items.empty() && !hasHeaderLine(tekst.reveal())) {
-        std::cerr << "rudavadu-cli: " << tekstPad << " is no record text (no header, group or item in it); "
-                  << vault << " is left as it was\n";
+        std::cerr << "rudavadu-cli: " << tekstPad << " is no record text (no header, group or item in it); " << vault
+                  << " is left as it was\n";
         return ExitFile;
     }
     meld(meldingen);

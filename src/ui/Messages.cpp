@@ -45,7 +45,8 @@ std::string LeesMeldingTekst(int VTaal, const TLeesMelding &m) {
                kies(VTaal, ": notities voor het eerste item zijn overgeslagen.",
                     ": notes before any item are passed over.");
     case TLeesMelding::DuplicateGroupsMerged:
-        return kies(VTaal, "Groepen met dezelfde naam zijn samengevoegd tot één groep (elk item staat er één keer in): ",
+        return kies(VTaal,
+                    "Groepen met dezelfde naam zijn samengevoegd tot één groep (elk item staat er één keer in): ",
                     "Groups with the same name were merged into one group (each item is in it once): ") +
                m.groep;
     }
@@ -56,9 +57,10 @@ std::string damagedLengthText(int VTaal, const std::string &pad, int64_t lengthD
     const bool shorter = lengthDifference < 0;
     const std::string bytes = std::to_string(shorter ? -lengthDifference : lengthDifference);
     return kies(VTaal, "Bestand is beschadigd: ", "File is damaged: ") + pad + "\n" +
-           (shorter ? kies(VTaal, "Er ontbreken " + bytes + " bytes aan het eind (een onderbroken kopie?). ",
-                          bytes + " bytes are missing at the end (an interrupted copy?). ")
-                   : kies(VTaal, "Er staan " + bytes + " bytes te veel in. ", "It holds " + bytes + " bytes too many. ")) +
+           (shorter
+                ? kies(VTaal, "Er ontbreken " + bytes + " bytes aan het eind (een onderbroken kopie?). ",
+                       bytes + " bytes are missing at the end (an interrupted copy?). ")
+                : kies(VTaal, "Er staan " + bytes + " bytes te veel in. ", "It holds " + bytes + " bytes too many. ")) +
            kies(VTaal, "Het wachtwoord is juist; er is geen poging geteld en niets gewist.",
                 "The password is right; no attempt was counted and nothing was destroyed.");
 }

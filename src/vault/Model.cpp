@@ -84,8 +84,11 @@ std::vector<std::string> mergeDuplicateGroups(std::vector<TGroep> &groepen) {
     if (merged.empty()) return merged;
     seen.clear(); // its keys point into the groups that move below
     size_t out = 0;
-    for (size_t g = 0; g < groepen.size(); ++g)
-        if (keep[g]) groepen[out++] = std::move(groepen[g]);
+    for (size_t g = 0; g < groepen.size(); ++g) {
+        if (!keep[g]) continue;
+        if (out != g) groepen[out] = std::move(groepen[g]);
+        ++out;
+    }
     groepen.resize(out);
     return merged;
 }

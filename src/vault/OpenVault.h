@@ -22,7 +22,7 @@ struct TOpenUitkomst {
     TAftelling aftelling = TAftelling::NietGeteld; // after Mislukt: what happened to the attempt count
     Error fout{ErrorCode::NotAVault, {}};          // after BestandsFout
     std::vector<TLeesMelding> meldingen;           // after Geopend: what the reader passed over
-    bool ouderVersie = false; // after Geopend: the file was saved by another version and should be saved again
+    bool ouderVersie = false;     // after Geopend: the file was saved by another version and should be saved again
     int64_t lengthDifference = 0; // after Damaged: the file's length less the length it had
 };
 

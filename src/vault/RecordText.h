@@ -20,9 +20,9 @@ std::optional<double> LeesDatum(std::string_view tekst);
 // Something the reader passed over or could not take as it stood; reading goes on after each.
 struct TLeesMelding {
     enum Soort {
-        OngeldigeDatum,     // the item keeps no expiry date
-        ItemZonderGroep,    // an item before the first group; it belongs to no group
-        NotitiesZonderItem, // a notes block before the first item; its lines are passed over
+        OngeldigeDatum,        // the item keeps no expiry date
+        ItemZonderGroep,       // an item before the first group; it belongs to no group
+        NotitiesZonderItem,    // a notes block before the first item; its lines are passed over
         DuplicateGroupsMerged, // groups of the same name were kept as one; groep lists those names, ", " between
     };
     Soort soort;
