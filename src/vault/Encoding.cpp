@@ -42,10 +42,10 @@ void appendCp1252AsUtf8(std::string &out, std::string_view s) {
 }
 
 // The code point of the UTF-8 sequence at p (before end) and its length; an invalid sequence gives nothing.
-bool decodeUtf8(const unsigned char *p, const unsigned char *end, char32_t &cp, int &lengte) {
+bool decodeUtf8(const unsigned char *p, const unsigned char *end, char32_t &cp, int &length) {
     const unsigned char c = *p;
     if (c < 0x80) {
-        cp = c, lengte = 1;
+        cp = c, length = 1;
         return true;
     }
     int n;
@@ -65,7 +65,7 @@ bool decodeUtf8(const unsigned char *p, const unsigned char *end, char32_t &cp, 
         cp = (cp << 6) | (p[i] & 0x3F);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    lengte = n + 1;
+    length = n + 1;
     return true;
 }
 
@@ -96,9 +96,9 @@ bool IsGeldigeUtf8(std::string_view s) {
             continue;
         }
         char32_t cp;
-        int lengte;
-        if (!decodeUtf8(p, end, cp, lengte)) return false;
-        p += lengte;
+        int length;
+        if (!decodeUtf8(p, end, cp, length)) return false;
+        p += length;
     }
     return true;
 }
@@ -138,14 +138,14 @@ std::optional<std::string> toWindows1252(std::string_view utf8) {
     const auto *end = p + utf8.size();
     while (p < end) {
         char32_t cp;
-        int lengte;
+        int length;
         int b;
-        if (!decodeUtf8(p, end, cp, lengte) || (b = windows1252Byte(cp)) < 0) {
+        if (!decodeUtf8(p, end, cp, length) || (b = windows1252Byte(cp)) < 0) {
             wipe(out);
             return std::nullopt;
         }
         out += static_cast<char>(b);
-        p += lengte;
+        p += length;
     }
     return out;
 }

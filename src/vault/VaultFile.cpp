@@ -109,9 +109,9 @@ std::optional<uint64_t> findOriginalLength(const std::string &BN, std::string_vi
         const uint64_t H = leesLengte(data, 0);
         if (8 + H + 2 * Begin.size() > data.size()) continue;
         if (8 + H + leesLengte(data, 4 + H) != n) continue; // the lengths of header and body make up the file
-        const Secret tekst(
+        const Secret text(
             Decrypt(std::string_view(data).substr(8 + H, 2 * Begin.size()), k.C1, k.C2, k.C3, versieTekst(info)));
-        if (tekst.reveal() == Begin) return n;
+        if (text.reveal() == Begin) return n;
     }
     return std::nullopt;
 }

@@ -92,7 +92,8 @@ TEST(Model, SortsByWindows1252ByteThenCodePoint) {
                                             "\xC5\xB8",
                                             "\xC2\xA0",
                                             "\xC3\xA9",
-                                            "\xC3\xA9" "a",
+                                            "\xC3\xA9"
+                                            "a",
                                             "\xC3\xBF",
                                             "\xC5\x81",
                                             "\xC5\x82",

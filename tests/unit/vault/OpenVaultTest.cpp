@@ -229,6 +229,8 @@ TEST_F(OpenVault, PasswordOpensFilesKeyedByItsWindows1252AndItsUtf8Form) {
     const std::string windows = dir.file("windows.zvk");
     writeFile(windows, test::MaakBestandVanVersie(bron, UmlautWindows, "4.8"));
     ASSERT_TRUE(SchrijfBits(windows, 3, 3));
+    const std::string windows35 = dir.file("windows35.zvk");
+    writeFile(windows35, test::MaakLegacyBestand(bron, UmlautWindows, "3.5", 3, 3));
 
     // Written under the UTF-8 form, as this program did before.
     const std::string utf8 = dir.file("utf8.zvk");
@@ -237,7 +239,7 @@ TEST_F(OpenVault, PasswordOpensFilesKeyedByItsWindows1252AndItsUtf8Form) {
     CodeerSchrijf(stroom, Umlaut, 3, 3);
     writeFile(utf8, stroom);
 
-    for (const auto &pad : {windows, utf8}) {
+    for (const auto &pad : {windows, windows35, utf8}) {
         TKluis k;
         const auto uit = OpenKluis(k, pad, Secret(Umlaut));
         ASSERT_EQ(uit.soort, TOpenUitkomst::Geopend) << pad;
