@@ -9,18 +9,23 @@
 #include "app/Version.h"
 #include "ui/VaultEditing.h"
 #include "vault/Cipher.h"
+#include "vault/FileIO.h"
 #include "vault/Model.h"
 #include "vault/RecordText.h"
 #include "vault/Scrambler.h"
+#include "vault/VaultFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +201,37 @@ void BM_ZvkRandomLos(benchmark::State &state) {
 }
 BENCHMARK(BM_ZvkRandomLos)->Arg(1000)->Arg(0xFFFFFFFF)->Unit(benchmark::kMicrosecond);
 
+// A protected vault that does not open with the right password is first searched for at every length from 4 KiB
+// below its own to 16 MiB above it (findOriginalLength). The worst case: a wrong password, so the whole range is
+// tried and every length whose first state fits "Rudavadu" is checked in full. The vault is the 10,000-item one,
+// cut short by 1 MiB; the label gives the number of lengths tried.
+void BM_LengthSearch16MiB(benchmark::State &state) {
+    rv::TKluis kluis = maakKluis();
+    const auto pad = std::filesystem::temp_directory_path() / ("rv_bench_length_" + std::to_string(getpid()) + ".zvk");
+    kluis.Bestand = pad.string();
+    kluis.GWachtwoord = rv::Secret(std::string(Wachtwoord));
+    std::string stroom = rv::MaakKluisStroom(kluis, rv::MaakSleutels(Wachtwoord));
+    rv::CodeerSchrijf(stroom, Wachtwoord, 3, 3);
+    stroom.resize(stroom.size() - (1u << 20));
+    if (!rv::WriteFileAtomically(kluis.Bestand, stroom)) {
+        state.SkipWithError("cannot write the vault file");
+        return;
+    }
+    const rv::TSleutels k = rv::MaakSleutels(Wachtwoord);
+    if (rv::findOriginalLength(kluis.Bestand, Wachtwoord, k) != stroom.size() + (1u << 20)) {
+        state.SkipWithError("the search does not find the length the file had");
+        return;
+    }
+    const std::string fout = "bench-passwort"; // same first four bytes, so the same seeds, but other keys
+    for (auto _ : state) {
+        auto gevonden = rv::findOriginalLength(kluis.Bestand, fout, rv::MaakSleutels(fout));
+        benchmark::DoNotOptimize(gevonden);
+    }
+    std::filesystem::remove(pad);
+    state.SetLabel(std::to_string(rv::LengthSearchBelow + rv::LengthSearchAbove + 1) + " lengths");
+}
+BENCHMARK(BM_LengthSearch16MiB)->Unit(benchmark::kMillisecond);
+
 // The transition table the scrambler builds once per process: one cut cosine for each of the 10,001 states. Not
 // part of the steady-state figures above, but every run of the command-line tool pays it once.
 void BM_ZvkCosTabel(benchmark::State &state) {
@@ -261,7 +297,7 @@ void BM_Sorteer(benchmark::State &state) {
         benchmark::DoNotOptimize(kluis.Items.data());
     }
     if (!std::is_sorted(kluis.Items.begin(), kluis.Items.end(),
-                        [](const rv::TItem &a, const rv::TItem &b) { return a.ItemNaam < b.ItemNaam; }))
+                        [](const rv::TItem &a, const rv::TItem &b) { return rv::sortsBefore(a.ItemNaam, b.ItemNaam); }))
         state.SkipWithError("Sorteer left the items out of order");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bron.Items.size()));
 }

@@ -3,6 +3,7 @@
 #include "app/Version.h"
 #include "cli/Terminal.h"
 #include "protection/Pincode.h"
+#include "ui/Messages.h"
 #include "ui/TextTable.h"
 #include "vault/Encoding.h"
 #include "vault/FileIO.h"
@@ -70,6 +71,10 @@ void meld(const std::vector<TLeesMelding> &meldingen) {
         case TLeesMelding::NotitiesZonderItem:
             std::cerr << "warning: line " << m.regel << ": notes before any item are passed over\n";
             break;
+        case TLeesMelding::DuplicateGroupsMerged:
+            std::cerr << "warning: groups with the same name were merged into one group (each item is in it once): "
+                      << m.groep << "\n";
+            break;
         }
     }
 }
@@ -88,6 +93,9 @@ int open(TKluis &kluis, const std::string &pad) {
         return ExitOk;
     case TOpenUitkomst::BestandsFout:
         return bestandsFout(uit.fout);
+    case TOpenUitkomst::Damaged:
+        std::cerr << "rudavadu-cli: " << damagedLengthText(C_UK, absoluut(pad), uit.lengthDifference) << "\n";
+        return ExitFile;
     case TOpenUitkomst::Mislukt:
         break;
     }
@@ -156,7 +164,13 @@ int cmdImport(const std::vector<std::string> &args) {
 
     TKluis kluis;
     kluis.GPincode = std::string(StandaardPincode);
-    meld(LeesRecordTekst(tekst.reveal(), kluis));
+    const auto meldingen = LeesRecordTekst(tekst.reveal(), kluis);
+    if (kluis.Groepen.empty() && kluis.Items.empty() && !hasHeaderLine(tekst.reveal())) {
+        std::cerr << "rudavadu-cli: " << tekstPad << " is no record text (no header, group or item in it); " << vault
+                  << " is left as it was\n";
+        return ExitFile;
+    }
+    meld(meldingen);
     tekst.clear();
 
     auto wachtwoord = cli::vraagGeheim(engels(710) + ": ");

@@ -5,8 +5,12 @@
 
 namespace rv {
 
+bool countsAttempts(const std::string &pad, int BBFPA, int Pogingen) {
+    return IsKluisBestandsnaam(pad) && BBFPA > 0 && Pogingen >= 1 && Pogingen <= BBFPA;
+}
+
 TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen) {
-    if (!IsKluisBestandsnaam(pad) || BBFPA <= 0 || Pogingen < 1 || Pogingen > BBFPA) return TAftelling::NietGeteld;
+    if (!countsAttempts(pad, BBFPA, Pogingen)) return TAftelling::NietGeteld;
     --Pogingen;
     if (Pogingen == 0) {
         if (KillBestand(pad).ok()) return TAftelling::Vernietigd;

@@ -17,6 +17,9 @@ enum class TAftelling {
 // one are counted.
 TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen);
 
+// Whether TelMisluktePoging would count an attempt of the file pad with these counts.
+bool countsAttempts(const std::string &pad, int BBFPA, int Pogingen);
+
 // The attempt counts a vault gets when it is saved: the configured number in both bytes when the protection is on
 // both in the settings (GBFP) and in the File menu (LBFP), otherwise 0 in both. Every save restores all attempts.
 struct TStempel {

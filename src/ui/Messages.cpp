@@ -6,7 +6,7 @@ namespace rv {
 
 namespace {
 
-std::string kies(int VTaal, const char *nl, const char *uk) {
+std::string kies(int VTaal, const std::string &nl, const std::string &uk) {
     return VTaal == C_UK ? uk : nl;
 }
 
@@ -44,8 +44,25 @@ std::string LeesMeldingTekst(int VTaal, const TLeesMelding &m) {
         return kies(VTaal, "Regel ", "Line ") + regel +
                kies(VTaal, ": notities voor het eerste item zijn overgeslagen.",
                     ": notes before any item are passed over.");
+    case TLeesMelding::DuplicateGroupsMerged:
+        return kies(VTaal,
+                    "Groepen met dezelfde naam zijn samengevoegd tot één groep (elk item staat er één keer in): ",
+                    "Groups with the same name were merged into one group (each item is in it once): ") +
+               m.groep;
     }
     return {};
+}
+
+std::string damagedLengthText(int VTaal, const std::string &pad, int64_t lengthDifference) {
+    const bool shorter = lengthDifference < 0;
+    const std::string bytes = std::to_string(shorter ? -lengthDifference : lengthDifference);
+    return kies(VTaal, "Bestand is beschadigd: ", "File is damaged: ") + pad + "\n" +
+           (shorter
+                ? kies(VTaal, "Er ontbreken " + bytes + " bytes aan het eind (een onderbroken kopie?). ",
+                       bytes + " bytes are missing at the end (an interrupted copy?). ")
+                : kies(VTaal, "Er staan " + bytes + " bytes te veel in. ", "It holds " + bytes + " bytes too many. ")) +
+           kies(VTaal, "Het wachtwoord is juist; er is geen poging geteld en niets gewist.",
+                "The password is right; no attempt was counted and nothing was destroyed.");
 }
 
 } // namespace rv

@@ -3,6 +3,7 @@
 #include "app/Result.h"
 #include "vault/RecordText.h"
 
+#include <cstdint>
 #include <string>
 
 namespace rv {
@@ -14,6 +15,10 @@ std::string BestandsFoutTekst(int VTaal, const Error &fout);
 
 // What the record text reader passed over.
 std::string LeesMeldingTekst(int VTaal, const TLeesMelding &m);
+
+// A vault that opens with the password only at another length: it was cut short or grew. lengthDifference is the
+// file's length less the length it had.
+std::string damagedLengthText(int VTaal, const std::string &pad, int64_t lengthDifference);
 
 // The save did not read back: both lines are Dutch in either language.
 inline constexpr std::string_view OpslagMisTekst1 = "iets is er mis...";

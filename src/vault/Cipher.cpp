@@ -1,6 +1,7 @@
 #include "vault/Cipher.h"
 
 #include "app/Version.h"
+#include "vault/Encoding.h"
 
 #include <array>
 #include <cstring>
@@ -66,9 +67,13 @@ constexpr std::array<std::array<char, 2>, 256> HexParen = [] {
 } // namespace
 
 TSleutels MaakSleutels(std::string_view wachtwoord) {
+    return keysFromBytes(passwordBytes(wachtwoord).reveal());
+}
+
+TSleutels keysFromBytes(std::string_view bytes) {
     TSleutels k;
     uint32_t i = 0;
-    for (unsigned char c : wachtwoord) {
+    for (unsigned char c : bytes) {
         ++i;
         // Ord × i × 3 in signed 32-bit arithmetic (wrapping), widened with its sign.
         auto product = static_cast<int32_t>(static_cast<uint32_t>(c) * i * 3u);

@@ -17,8 +17,12 @@ struct TSleutels {
     TSleutels laag16() const { return {C1 & 0xFFFF, C2 & 0xFFFF, C3 & 0xFFFF}; }
 };
 
-// Derives the key numbers from the password's bytes.
+// Derives the key numbers from a password as typed, through its bytes (passwordBytes: the Windows-1252 form where
+// every character has one).
 TSleutels MaakSleutels(std::string_view wachtwoord);
+
+// Derives the key numbers from the bytes given, as they are.
+TSleutels keysFromBytes(std::string_view bytes);
 
 // Version tweak added to the start key. Kind 1: the running program's version (enciphering); Kind 2: the version of
 // the file being read (deciphering). Versions outside the table, and for Kind 2 versions up to "2.3", give 0.

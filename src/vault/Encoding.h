@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/Secret.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +14,19 @@ bool IsGeldigeUtf8(std::string_view s);
 // Windows-1252 bytes as UTF-8 (bytes the code page leaves undefined become the control character of that number).
 std::string Cp1252NaarUtf8(std::string_view s);
 
-// Texts of this program are UTF-8; files of the Windows program hold Windows-1252. Converts s in place when it is
-// not valid UTF-8.
+// Texts of this program are UTF-8; files of the Windows program hold Windows-1252. Converts, in place, each line
+// of s (ending at CR or LF) that is not valid UTF-8, so that one stray byte garbles no other line.
 void MaakUtf8(std::string &s);
+
+// The Windows-1252 bytes of a UTF-8 text; nothing when the text is not valid UTF-8 or holds a character that the
+// code page lacks.
+std::optional<std::string> toWindows1252(std::string_view utf8);
+
+// The bytes a master password as typed (UTF-8) is keyed by: its Windows-1252 form when every character has one, as
+// the Windows program used, otherwise its UTF-8 bytes.
+Secret passwordBytes(std::string_view typed);
+
+// Where a character sorts: its Windows-1252 byte where it has one, otherwise 256 + its code point.
+uint32_t windows1252SortKey(char32_t codePoint);
 
 } // namespace rv

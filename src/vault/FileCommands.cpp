@@ -180,6 +180,9 @@ void TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtw
         // in memory stays as it was.
         m_prompter.tell(BestandsFoutTekst(m_inst.VTaal, uit.fout));
         return;
+    case TOpenUitkomst::Damaged:
+        m_prompter.tell(damagedLengthText(m_inst.VTaal, naam, uit.lengthDifference));
+        return;
     case TOpenUitkomst::Geopend:
         break;
     }

@@ -1,5 +1,7 @@
 #include "vault/Model.h"
 
+#include "vault/Encoding.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -11,6 +13,20 @@ namespace {
 
 bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The code point of the UTF-8 character that starts at i; a byte that starts no valid character stands for itself.
+char32_t codePointAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (n == 0 || i + n >= s.size()) return c;
+    char32_t cp = c & (0x3F >> n);
+    for (int k = 1; k <= n; ++k) {
+        const auto v = static_cast<unsigned char>(s[i + k]);
+        if ((v & 0xC0) != 0x80) return c;
+        cp = (cp << 6) | (v & 0x3F);
+    }
+    return cp;
 }
 
 char asciiLower(char c) {
@@ -39,20 +55,59 @@ bool ZitInGroep(const TKluis &kluis, std::string_view Groep, std::string_view It
                        [&](const TItem &i) { return NaamGelijk(i.ItemNaam, Item) && NaamGelijk(i.GroepsNaam, Groep); });
 }
 
+bool sortsBefore(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n) return a.size() < b.size();
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca < 0x80 && cb < 0x80) return ca < cb;
+    // The first difference may lie inside a character: go back to where it starts (the same in both).
+    while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)
+        --i;
+    return windows1252SortKey(codePointAt(a, i)) < windows1252SortKey(codePointAt(b, i));
+}
+
+std::vector<std::string> mergeDuplicateGroups(std::vector<TGroep> &groepen) {
+    std::vector<std::string> merged;
+    std::unordered_map<std::string_view, bool> seen; // name -> already reported
+    seen.reserve(groepen.size());
+    std::vector<bool> keep(groepen.size(), true);
+    for (size_t g = 0; g < groepen.size(); ++g) {
+        auto [at, first] = seen.try_emplace(groepen[g].GroepsNaam, false);
+        if (first) continue;
+        keep[g] = false;
+        if (!at->second) merged.push_back(groepen[g].GroepsNaam);
+        at->second = true;
+    }
+    if (merged.empty()) return merged;
+    seen.clear(); // its keys point into the groups that move below
+    size_t out = 0;
+    for (size_t g = 0; g < groepen.size(); ++g) {
+        if (!keep[g]) continue;
+        if (out != g) groepen[out] = std::move(groepen[g]);
+        ++out;
+    }
+    groepen.resize(out);
+    return merged;
+}
+
 void Sorteer(TKluis &kluis) {
-    // A full bubble sort that swaps only on "greater" is a stable sort; std::string compares bytes as unsigned.
-    const auto opGroep = [](const TGroep &a, const TGroep &b) { return a.GroepsNaam < b.GroepsNaam; };
+    // A full bubble sort that swaps only on "greater" is a stable sort.
+    const auto opGroep = [](const TGroep &a, const TGroep &b) { return sortsBefore(a.GroepsNaam, b.GroepsNaam); };
     if (!std::is_sorted(kluis.Groepen.begin(), kluis.Groepen.end(), opGroep))
         std::stable_sort(kluis.Groepen.begin(), kluis.Groepen.end(), opGroep);
 
     auto &items = kluis.Items;
-    const auto opNaam = [](const TItem &a, const TItem &b) { return a.ItemNaam < b.ItemNaam; };
+    const auto opNaam = [](const TItem &a, const TItem &b) { return sortsBefore(a.ItemNaam, b.ItemNaam); };
     if (std::is_sorted(items.begin(), items.end(), opNaam)) return; // the usual case: a vault that was saved before
     // Items are large: sort their names with their places, then move each item once.
     std::vector<std::pair<std::string_view, uint32_t>> namen(items.size());
     for (uint32_t k = 0; k < namen.size(); ++k)
         namen[k] = {items[k].ItemNaam, k};
-    std::stable_sort(namen.begin(), namen.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(namen.begin(), namen.end(),
+                     [](const auto &a, const auto &b) { return sortsBefore(a.first, b.first); });
     std::vector<uint32_t> volgorde(items.size());
     for (uint32_t k = 0; k < volgorde.size(); ++k)
         volgorde[k] = namen[k].second;
@@ -81,8 +136,6 @@ std::vector<std::vector<const TItem *>> ItemsPerGroep(const TKluis &kluis) {
     std::vector<std::vector<const TItem *>> per(kluis.Groepen.size());
     for (const auto &i : kluis.Items)
         if (auto at = index.find(i.GroepsNaam); at != index.end()) per[at->second].push_back(&i);
-    for (size_t g = 0; g < kluis.Groepen.size(); ++g)
-        if (index[kluis.Groepen[g].GroepsNaam] != g) per[g] = per[index[kluis.Groepen[g].GroepsNaam]];
     return per;
 }
 

@@ -52,13 +52,24 @@ bool GroepBestaat(const TKluis &kluis, std::string_view Groep);
 // True when the group exists and holds an item of that name, both ignoring letter case.
 bool ZitInGroep(const TKluis &kluis, std::string_view Groep, std::string_view Item);
 
-// Orders the groups by name and the items by item name alone, byte-wise and stable, in place.
+// Orders the groups by name and the items by item name alone, stable, in place. Names compare character by
+// character by windows1252SortKey: as the Windows program's byte-wise order on Windows-1252 text, with characters the
+// code page lacks after all others, by code point.
 void Sorteer(TKluis &kluis);
+
+// The order of Sorteer: whether name a sorts before name b.
+bool sortsBefore(std::string_view a, std::string_view b);
+
+// Keeps the first group of every exact name and drops the later ones. Items belong to a group by its name, so the
+// items of all of them end up under the one kept. Gives the names that occurred more than once, in order.
+std::vector<std::string> mergeDuplicateGroups(std::vector<TGroep> &groepen);
 
 // S without any "&".
 std::string VerwijderAmpersand(std::string_view S);
 
-// Per group (by index in Groepen), the items whose GroepsNaam equals the group's name exactly, in array order.
+// Per group (by index in Groepen), the items whose GroepsNaam equals the group's name exactly, in array order. Of
+// several groups with the same name the first takes the items and the later ones get none, so that no item is
+// written twice.
 std::vector<std::vector<const TItem *>> ItemsPerGroep(const TKluis &kluis);
 
 // Number of characters (code points) of a UTF-8 text.

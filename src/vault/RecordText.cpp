@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <unordered_set>
 
 namespace rv {
 
@@ -226,8 +227,10 @@ void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<s
     s.regel(0, "</Miscellaneous>");
 
     const auto perGroep = ItemsPerGroep(kluis);
+    std::unordered_set<std::string_view> written; // a later group of a name already written is left out
     for (size_t gi = 0; gi < kluis.Groepen.size(); ++gi) {
         const TGroep &g = kluis.Groepen[gi];
+        if (!GroepenSelected && !written.insert(g.GroepsNaam).second) continue;
         size_t keren = 1;
         if (GroepenSelected) {
             keren = 0;
@@ -360,10 +363,14 @@ const TagVorm &herken(std::string_view r) {
     return geen;
 }
 
-// The value of a tag line: from position `vanaf` (counted from 1) to the end, less the last character.
+// The value of a tag line: from position `vanaf` (counted from 1) to the end, less the last character (normally the
+// closing ">"; in a line without it, a whole UTF-8 character, never half of one).
 std::string_view waardeIn(std::string_view r, size_t vanaf) {
     if (vanaf == 0 || r.size() < vanaf) return {};
-    return r.substr(vanaf - 1, r.size() - vanaf);
+    size_t end = r.size() - 1;
+    while (end > vanaf - 1 && (static_cast<unsigned char>(r[end]) & 0xC0) == 0x80)
+        --end;
+    return r.substr(vanaf - 1, end - (vanaf - 1));
 }
 
 } // namespace
@@ -460,7 +467,24 @@ std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
             }
         }
     }
+    if (const auto merged = mergeDuplicateGroups(kluis.Groepen); !merged.empty())
+        meldingen.push_back({TLeesMelding::DuplicateGroupsMerged, 0, joinNames(merged), {}});
     return meldingen;
+}
+
+bool hasHeaderLine(std::string_view tekst) {
+    RegelLezer reader(tekst);
+    std::string_view line;
+    while (reader.volgende(line))
+        if (begintMet(trim(line), "<HEADER>")) return true;
+    return false;
+}
+
+std::string joinNames(const std::vector<std::string> &names) {
+    std::string joined;
+    for (const auto &name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
 }
 
 } // namespace rv

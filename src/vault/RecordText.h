@@ -20,9 +20,10 @@ std::optional<double> LeesDatum(std::string_view tekst);
 // Something the reader passed over or could not take as it stood; reading goes on after each.
 struct TLeesMelding {
     enum Soort {
-        OngeldigeDatum,     // the item keeps no expiry date
-        ItemZonderGroep,    // an item before the first group; it belongs to no group
-        NotitiesZonderItem, // a notes block before the first item; its lines are passed over
+        OngeldigeDatum,        // the item keeps no expiry date
+        ItemZonderGroep,       // an item before the first group; it belongs to no group
+        NotitiesZonderItem,    // a notes block before the first item; its lines are passed over
+        DuplicateGroupsMerged, // groups of the same name were kept as one; groep lists those names, ", " between
     };
     Soort soort;
     int regel;         // line number, from 1
@@ -32,7 +33,7 @@ struct TLeesMelding {
 
 // The record text of the vault: the header and miscellaneous block, then the groups in sorted order, each with its
 // items in sorted order. Sorts the vault's arrays in place. When GroepenSelected is given (an export of chosen
-// groups), a group is written once for every equal name in it; otherwise every group is written once.
+// groups), a group is written once for every equal name in it; otherwise every group name is written once.
 std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
                                const std::vector<std::string> *GroepenSelected = nullptr);
 
@@ -44,8 +45,15 @@ void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const st
                         const std::function<void(std::string_view)> &uitvoer);
 
 // Reads a record text into the vault, replacing its groups and items. The PIN changes only when the text carries
-// one of at least four characters. Lines end at CR, LF or CR LF.
+// one of at least four characters. Lines end at CR, LF or CR LF. Groups of the same name are kept as one (see
+// mergeDuplicateGroups), which the last report says.
 std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis);
+
+// Whether the text has a "<Header>" line (in any letter case), as every record text written by a program has.
+bool hasHeaderLine(std::string_view tekst);
+
+// Names as one text, ", " between them.
+std::string joinNames(const std::vector<std::string> &names);
 
 // Splits a text into lines at every CR, LF or CR LF. A final line break does not start another line.
 std::vector<std::string_view> SplitRegels(std::string_view tekst);

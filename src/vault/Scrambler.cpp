@@ -1,6 +1,8 @@
 #include "vault/Scrambler.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -41,19 +43,26 @@ double subtractRepeatedly(double X, int64_t k, double tp) {
     return X;
 }
 
-// Zvk_Cos as the whole number of ten-thousandths it is cut to.
-int64_t Zvk_CosTiendui(double X) {
-    if (!std::isfinite(X)) return 0;
-    double sign = 1;
-    const double twoPi = Zvk_Pi * 2;
-    if (X > 2 * twoPi) {
-        const auto k = static_cast<int64_t>(std::trunc(X / twoPi));
-        X = subtractRepeatedly(X, k, twoPi);
+constexpr double TwoPi = Zvk_Pi * 2;
+
+// The argument of Zvk_Cos brought into [0, 2π) the way the series expects it: whole turns subtracted one at a time
+// (in effect), then single turns added or subtracted.
+double reduceToTurn(double X) {
+    if (X > 2 * TwoPi) {
+        const auto k = static_cast<int64_t>(std::trunc(X / TwoPi));
+        X = subtractRepeatedly(X, k, TwoPi);
     }
-    while (X >= twoPi)
-        X = X - twoPi;
+    while (X >= TwoPi)
+        X = X - TwoPi;
     while (X < 0)
-        X = X + twoPi;
+        X = X + TwoPi;
+    return X;
+}
+
+// Zvk_Cos of an argument already in [0, 2π), as the whole number of ten-thousandths it is cut to.
+int64_t tienduiOfReduced(double X) {
+    double sign = 1;
+    const double twoPi = TwoPi;
     if (X >= 1.5 * Zvk_Pi) X = twoPi - X;
     if (0.5 * Zvk_Pi <= X && X <= 1.5 * Zvk_Pi) {
         sign = -1;
@@ -68,6 +77,12 @@ int64_t Zvk_CosTiendui(double X) {
     const double x8 = x4 * x4;
     const double t = sign * (1 - x2 * 0.5 + x4 / 24 - x6 / 720 + x8 / 40320);
     return static_cast<int64_t>(std::trunc(t * 10000));
+}
+
+// Zvk_Cos as the whole number of ten-thousandths it is cut to.
+int64_t Zvk_CosTiendui(double X) {
+    if (!std::isfinite(X)) return 0;
+    return tienduiOfReduced(reduceToTurn(X));
 }
 
 constexpr int Toestanden = 10001; // the map's values after its first draw: 0, 0.0001, ..., 1
@@ -232,6 +247,122 @@ TCodeerInfo CodeerLees(std::string &MS, std::string_view Pwd, bool GOudeVersie, 
     info.BBFPA = (b25 >= 1 && b25 <= 9) ? b25 : 0;
     info.Pogingen = (b27 >= 1 && b27 <= 9) ? b27 : 0;
     return info;
+}
+
+namespace {
+
+// The argument of the first draw after seeding: 1 / (1 / seed), as ZvkRandomize and ZvkRandom compute it.
+double firstArgument(uint32_t seed) {
+    const double inverse = 1.0 / (seed == 0 ? 1 : seed);
+    return 1 / inverse;
+}
+
+int firstState(uint32_t seed) {
+    return volgendeToestand(1.0 / (seed == 0 ? 1 : seed));
+}
+
+// The cut cosine's state over [lo, hi] (an interval of reduced arguments, possibly reaching past 0 or 2π) lies within
+// the returned bounds. |cos| is monotone between the quarter points, so the ends and the quarter points inside decide.
+std::pair<int, int> stateBounds(double lo, double hi) {
+    const auto stateAt = [](double r) {
+        r = std::clamp(r, 0.0, std::nextafter(TwoPi, 0.0));
+        const int64_t n = tienduiOfReduced(r);
+        return static_cast<int>(n < 0 ? -n : n);
+    };
+    int a = stateAt(lo), b = stateAt(hi);
+    int mn = std::min(a, b), mx = std::max(a, b);
+    for (int q = 0; q <= 4; ++q) {
+        const double p = q * 0.5 * Zvk_Pi;
+        if (lo <= p && p <= hi) {
+            if (q % 2)
+                mn = 0;
+            else
+                mx = 10000;
+        }
+    }
+    if (lo < 0) mx = 10000; // wraps to just below 2π
+    return {mn, mx};
+}
+
+} // namespace
+
+std::vector<uint64_t> lengthsUnscramblingTo(std::string_view begin, std::string_view Pwd, size_t offset,
+                                            std::string_view expected, uint64_t minLength, uint64_t maxLength) {
+    std::vector<uint64_t> found;
+    if (expected.empty() || begin.size() < offset + expected.size() || minLength > maxLength) return found;
+    const auto &t = overgangen();
+
+    // After the first draw the keystream depends on the state alone: the first states that give the expected bytes.
+    std::vector<unsigned char> good(Toestanden, 0);
+    std::vector<int> goodBelow(Toestanden + 1, 0); // number of good states below each state
+    for (int s0 = 0; s0 < Toestanden; ++s0) {
+        int s = s0;
+        for (size_t i = 0; i < offset; ++i)
+            s = t.volgende[s];
+        bool ok = true;
+        for (size_t i = 0; ok && i < expected.size(); ++i) {
+            if (i > 0) s = t.volgende[s];
+            ok = (static_cast<unsigned char>(begin[offset + i]) ^ t.sleutel[s]) ==
+                 static_cast<unsigned char>(expected[i]);
+        }
+        good[s0] = ok;
+        goodBelow[s0 + 1] = goodBelow[s0] + ok;
+    }
+    if (goodBelow[Toestanden] == 0) return found;
+
+    // Reduced arguments, in buckets, that may give a good first state (with a margin for the prediction below).
+    constexpr int Buckets = 1 << 16;
+    constexpr double Margin = 1e-4;
+    const double width = TwoPi / Buckets;
+    std::vector<unsigned char> goodBucket(Buckets);
+    for (int e = 0; e < Buckets; ++e) {
+        auto [mn, mx] = stateBounds(e * width - Margin, (e + 1) * width + Margin);
+        mn = std::max(0, mn - 2);
+        mx = std::min(Toestanden - 1, mx + 2);
+        goodBucket[e] = goodBelow[mx + 1] > goodBelow[mn];
+    }
+
+    const uint32_t lCode = CodeerSeed(Pwd, 0);
+    const auto exact = [&](uint64_t n) {
+        if (good[firstState(lCode + static_cast<uint32_t>(n))]) found.push_back(n);
+    };
+    // Within one binade of the argument every whole turn subtracted removes the same q (the turn on the binade's
+    // grid), so consecutive seeds give reduced arguments that advance by 1 - (q - 2π) / q modulo 2π, give or take a
+    // few units of the grid. Each block is anchored at its first seed and checked at its last.
+    constexpr uint64_t Block = 4096;
+    uint64_t n = minLength;
+    while (n <= maxLength) {
+        const uint32_t seed = lCode + static_cast<uint32_t>(n);
+        const int binade = seed == 0 ? -1 : std::bit_width(seed) - 1;
+        if (binade < 8) {
+            exact(n++);
+            continue;
+        }
+        const uint64_t toBinadeEnd = (uint64_t(1) << (binade + 1)) - seed;
+        const uint64_t count = std::min({toBinadeEnd, maxLength - n + 1, Block});
+        const double mid = std::ldexp(1.5, binade);
+        const double q = mid - (mid - TwoPi);
+        const double step = 1 - (q - TwoPi) / q;
+        const double r0 = reduceToTurn(firstArgument(seed));
+        const double r1 = reduceToTurn(firstArgument(seed + static_cast<uint32_t>(count - 1)));
+        double deviation = std::fmod(r0 + static_cast<double>(count - 1) * step, TwoPi) - r1;
+        if (deviation > Zvk_Pi) deviation -= TwoPi;
+        if (deviation < -Zvk_Pi) deviation += TwoPi;
+        if (std::fabs(deviation) > Margin / 10) {
+            for (uint64_t j = 0; j < count; ++j)
+                exact(n + j);
+        } else {
+            double r = r0;
+            for (uint64_t j = 0; j < count; ++j) {
+                const int e = std::min(Buckets - 1, static_cast<int>(r * (1 / width)));
+                if (goodBucket[e]) exact(n + j);
+                r += step;
+                if (r >= TwoPi) r -= TwoPi;
+            }
+        }
+        n += count;
+    }
+    return found;
 }
 
 } // namespace rv

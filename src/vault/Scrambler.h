@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rv {
 
@@ -48,6 +49,8 @@ struct TCodeerInfo {
     int Pogingen = 0; // attempt byte 27, 0 unless 1..9
 };
 
+// Pwd below is the password's bytes (passwordBytes of the password as typed).
+
 // Seed of the scrambler for a password and a data length. The old-version reading mode puts the first four
 // bytes side by side instead of multiplying them.
 uint32_t CodeerSeed(std::string_view Pwd, uint64_t Size, bool GOudeVersie = false);
@@ -58,5 +61,13 @@ void CodeerSchrijf(std::string &MS, std::string_view Pwd, uint8_t BBFPA, uint8_t
 // Unscrambles the bytes of a file in place; offsets 25 and 27 keep their raw bytes. Size is the length of the whole
 // file (the seed depends on it), so that a prefix alone can be unscrambled; 0 means MS is the whole file.
 TCodeerInfo CodeerLees(std::string &MS, std::string_view Pwd, bool GOudeVersie = false, uint64_t Size = 0);
+
+// The lengths n from minLength to maxLength, in increasing order, at which a file scrambled with Pwd would unscramble
+// to `expected` at `offset`, judged by the file's first bytes `begin` (which must reach past the expected bytes; the
+// attempt offsets must not lie among them). For a file that was cut short or grew these are the lengths it may have
+// had. A few nanoseconds per length: the first draw of each seed is predicted from a few exact ones, and only seeds
+// whose first state can give the expected bytes are drawn exactly.
+std::vector<uint64_t> lengthsUnscramblingTo(std::string_view begin, std::string_view Pwd, size_t offset,
+                                            std::string_view expected, uint64_t minLength, uint64_t maxLength);
 
 } // namespace rv

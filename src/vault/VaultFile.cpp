@@ -4,6 +4,7 @@
 #include "vault/Encoding.h"
 #include "vault/FileIO.h"
 
+#include <algorithm>
 #include <array>
 
 namespace rv {
@@ -65,6 +66,10 @@ bool HeaderKlopt(std::string_view data) {
 }
 
 Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOudeVersie) {
+    return readHeaderWithBytes(BN, passwordBytes(Pwd).reveal(), GOudeVersie);
+}
+
+Result<THeader> readHeaderWithBytes(const std::string &BN, std::string_view Pwd, bool GOudeVersie) {
     auto bytes = ReadWholeFile(BN);
     if (!bytes) return bytes.error();
     THeader h;
@@ -82,8 +87,33 @@ bool FileSavedOK(const std::string &Bestand, std::string_view Pwd) {
     uint64_t size = 0;
     auto prefix = ReadFilePrefix(Bestand, HeaderVoorvoegsel, size);
     if (!prefix) return false;
-    CodeerLees(*prefix, Pwd, false, size);
+    CodeerLees(*prefix, passwordBytes(Pwd).reveal(), false, size);
     return HeaderKlopt(*prefix);
+}
+
+std::optional<uint64_t> findOriginalLength(const std::string &BN, std::string_view pwdBytes, const TSleutels &k) {
+    uint64_t size = 0;
+    auto prefix = ReadFilePrefix(BN, HeaderVoorvoegsel, size);
+    if (!prefix) return std::nullopt;
+    constexpr std::string_view Product = "Rudavadu";
+    constexpr std::string_view Begin = "<Header>";
+    // Offset 4: the product name follows the header's length.
+    const uint64_t lo = std::max<uint64_t>(size > LengthSearchBelow ? size - LengthSearchBelow : 0, 12);
+    // The header and the start of the body lie within the first few hundred bytes.
+    const std::string_view begin = std::string_view(*prefix).substr(0, 512);
+    for (const uint64_t n : lengthsUnscramblingTo(begin, pwdBytes, 4, Product, lo, size + LengthSearchAbove)) {
+        if (n == size) continue;
+        std::string data(begin);
+        const TCodeerInfo info = CodeerLees(data, pwdBytes, false, n);
+        if (info.GMajor < 4 || info.GMajor > 9 || !HeaderKlopt(data)) continue;
+        const uint64_t H = leesLengte(data, 0);
+        if (8 + H + 2 * Begin.size() > data.size()) continue;
+        if (8 + H + leesLengte(data, 4 + H) != n) continue; // the lengths of header and body make up the file
+        const Secret text(
+            Decrypt(std::string_view(data).substr(8 + H, 2 * Begin.size()), k.C1, k.C2, k.C3, versieTekst(info)));
+        if (text.reveal() == Begin) return n;
+    }
+    return std::nullopt;
 }
 
 std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k) {
@@ -103,7 +133,8 @@ std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k) {
 }
 
 Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogingen) {
-    const std::string &pwd = kluis.GWachtwoord.reveal();
+    const Secret pwdBytes = passwordBytes(kluis.GWachtwoord.reveal());
+    const std::string &pwd = pwdBytes.reveal();
     std::string stroom = MaakKluisStroom(kluis, k);
     const size_t size = stroom.size();
     CodeerSchrijf(stroom, pwd, BBFPA, Pogingen);
@@ -115,7 +146,7 @@ Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogin
         return fail(ErrorCode::NotReadBack, kluis.Bestand + ": the written vault does not read back");
 
     if (auto st = WriteFileAtomically(kluis.Bestand, stroom); !st) return st;
-    if (!FileSavedOK(kluis.Bestand, pwd))
+    if (!FileSavedOK(kluis.Bestand, kluis.GWachtwoord.reveal()))
         return fail(ErrorCode::NotReadBack, kluis.Bestand + ": the written vault does not read back");
     return success();
 }
@@ -178,7 +209,7 @@ public:
                 } else if (tag == "[20]" || tag == "[40]" || tag == "[50]" || tag == "[60]") {
                     const char sluit[5] = {'[', tag[1], '1', ']', '\0'};
                     const size_t k = rest.find(sluit);
-                    if (k != std::string_view::npos && rest.size() >= 4 && k <= rest.size() - 5) {
+                    if (k != std::string_view::npos && k + 5 <= rest.size()) {
                         neem(tag[1], std::string(rest.substr(0, k)));
                         rest = rest.substr(k + 4);
                     }
@@ -256,6 +287,8 @@ Result<TGelezen> VanBestand(const THeader &h, const TSleutels &k16, std::string 
         MaakUtf8(blok.revealMutable());
         scanner.scan(blok.reveal());
     }
+    if (const auto merged = mergeDuplicateGroups(g.Groepen); !merged.empty())
+        g.meldingen.push_back({TLeesMelding::DuplicateGroupsMerged, 0, joinNames(merged), {}});
     return g;
 }
 

@@ -6,6 +6,7 @@
 #include "vault/RecordText.h"
 #include "vault/Scrambler.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,17 +28,32 @@ std::string HeaderTekst();
 // "Rudavadu" after the 4 length bytes (or at its start), the second beginning with "Version".
 bool HeaderKlopt(std::string_view data);
 
-// Unscrambles the file with the password and checks its header. A header that does not check out (wrong password,
-// or not a vault) gives klopt false, with the attempt counts still in info. Errors: FileMissing or FileUnreadable.
+// Unscrambles the file with the password (as typed) and checks its header. A header that does not check out (wrong
+// password, or not a vault) gives klopt false, with the attempt counts still in info. Errors: FileMissing or
+// FileUnreadable.
 Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOudeVersie = false);
 
-// Whether the file's header reads back with the password (the check right after a save).
+// The same with the password's bytes given as they are (see passwordBytes).
+Result<THeader> readHeaderWithBytes(const std::string &BN, std::string_view pwdBytes, bool GOudeVersie);
+
+// Whether the file's header reads back with the password as typed (the check right after a save).
 bool FileSavedOK(const std::string &Bestand, std::string_view Pwd);
+
+// How far below and above its own length findOriginalLength looks for the length a file had.
+inline constexpr uint64_t LengthSearchBelow = 4096;
+inline constexpr uint64_t LengthSearchAbove = uint64_t(16) << 20;
+
+// For a vault file that does not open with a password: the length at which it does, when it was cut short or grew
+// (an interrupted copy or sync; the scramble seed depends on the length). Every length from LengthSearchBelow under
+// the file's own to LengthSearchAbove over it is tried: the header must unscramble, its two length fields must add up
+// to that length and the body must decipher to the start of the record text. Nothing when no length fits.
+std::optional<uint64_t> findOriginalLength(const std::string &BN, std::string_view pwdBytes, const TSleutels &k);
 
 // The bytes of a vault file in the current format, before and after scrambling.
 std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k);
 
-// Writes the vault in the current format to kluis.Bestand with kluis.GWachtwoord, atomically, and checks that it
+// Writes the vault in the current format to kluis.Bestand with kluis.GWachtwoord (scrambled with its passwordBytes;
+// k must be MaakSleutels of the same password), atomically, and checks that it
 // reads back. The attempt bytes are written in clear (0, 0 for an unprotected file). Sorts the vault's arrays.
 Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogingen);
 

@@ -76,6 +76,36 @@ for f in leeg.zvk ruis.zvk in.xml; do
     check "damaged input $f: clean failure" test "$rc" -eq 2 -o "$rc" -eq 3
 done
 
+# Something that is no record text (a vault, a photo) is refused before the vault is touched.
+run 'sesam open' import in.xml echt.zvk
+cp echt.zvk echt.orig
+head -c 3000 /dev/urandom >foto.jpg
+for f in foto.jpg echt.orig; do
+    run 'sesam open' import "$f" echt.zvk --force
+    check "import of $f (no record text) is refused" test "$rc" = 3
+    check "  ... saying so" grep -q 'is no record text' err
+    check "  ... and leaves the vault alone" cmp -s echt.zvk echt.orig
+done
+printf '<Header>\r</Header>\r' >leeg.xml
+run 'sesam open' import leeg.xml leeg-kluis.zvk
+check "an empty vault's text (a header only) is imported" test "$rc" = 0 -a -s leeg-kluis.zvk
+
+# Two groups of one name become one, with each item once, and the user is told.
+printf '<Group>\r<Name: Bank>\r<Item>\r<Name: a>\r</Item>\r</Group>\r<Group>\r<Name: Bank>\r<Item>\r<Name: b>\r</Item>\r</Group>\r' >dubbel.xml
+run 'sesam open' import dubbel.xml dubbel.zvk
+check "duplicate groups: a warning names them" grep -q '^warning: groups with the same name were merged.*: Bank$' err
+run 'sesam open' ls dubbel.zvk
+check "  ... and each item is listed once" test "$(cat out)" = "$(printf 'Bank\ta\nBank\tb')"
+
+# A protected vault cut short: the right password says so and counts nothing.
+head -c 700 echt.zvk >kort.zvk
+printf '\3' | dd of=kort.zvk bs=1 seek=27 conv=notrunc 2>/dev/null # echt.zvk was not protected: protect the copy
+printf '\3' | dd of=kort.zvk bs=1 seek=25 conv=notrunc 2>/dev/null
+run 'sesam open' ls kort.zvk
+check "a vault cut short is a file error" test "$rc" = 3
+check "  ... reported as damaged" grep -q 'bytes are missing at the end (an interrupted copy?)' err
+check "  ... and nothing is counted" test "$(byte 27 kort.zvk)" = 3
+
 "$CLI" >/dev/null 2>&1
 check "no arguments is a usage error" test $? = 1
 "$CLI" frobnicate >/dev/null 2>&1

@@ -1,6 +1,7 @@
 #include "support/LegacyWriter.h"
 
 #include "vault/Cipher.h"
+#include "vault/Encoding.h"
 #include "vault/RecordText.h"
 #include "vault/Scrambler.h"
 #include "vault/VaultFile.h"
@@ -49,7 +50,8 @@ std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord
         SchrijfLengteString(stroom, blok(t + "[31]"));
     }
     SchrijfLengteString(stroom, blok("[60]" + kluis.GPincode + "[61] "));
-    CodeerSchrijf(stroom, wachtwoord, static_cast<uint8_t>(BBFPA), static_cast<uint8_t>(Pogingen));
+    CodeerSchrijf(stroom, passwordBytes(wachtwoord).reveal(), static_cast<uint8_t>(BBFPA),
+                  static_cast<uint8_t>(Pogingen));
     return stroom;
 }
 
@@ -57,7 +59,7 @@ std::string MaakBestandVanVersie(TKluis kluis, const std::string &wachtwoord, co
     const TSleutels k = MaakSleutels(wachtwoord);
     const std::string tekst = SchrijfRecordTekst(kluis, versie);
     std::string stroom = Stroom(header(versie), EncryptRaw(tekst, k.C1 + GetVersionNumber(1, versie), k.C2, k.C3));
-    CodeerSchrijf(stroom, wachtwoord, 0, 0);
+    CodeerSchrijf(stroom, passwordBytes(wachtwoord).reveal(), 0, 0);
     return stroom;
 }
 

@@ -8,7 +8,8 @@ namespace rv::test {
 
 // A version 3.x vault file as the program of that version wrote it: length-prefixed strings of a header, a group
 // block, one block per item and a PIN block, enciphered with the low 16 bits of the key numbers and the version's
-// tweak, then scrambled.
+// tweak, then scrambled. Keys and seed come from the password's Windows-1252 bytes where it has them (passwordBytes);
+// a password given in Windows-1252 bytes already is taken as it is.
 std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord, const std::string &versie = "3.5",
                               int BBFPA = 0, int Pogingen = 0);
 

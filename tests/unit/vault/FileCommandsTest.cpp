@@ -4,6 +4,7 @@
 #include "fakes/ScriptedPrompter.h"
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
+#include "ui/Messages.h"
 #include "ui/TextTable.h"
 #include "vault/FileIO.h"
 #include "vault/VaultFile.h"
@@ -337,6 +338,47 @@ TEST_F(FileCommands, OpenOldVersionAsksFirstThenOpensAndSaves) {
     cmd.OpenVoor23();
     EXPECT_FALSE(kluis.GOudeVersie) << "the old mode is on only during the open";
     EXPECT_EQ(prompter.berichten, (std::vector<std::string>{tekst(6020), tekst(980)}));
+}
+
+TEST_F(FileCommands, OpenOldVersionNeverCountsDownAProtectedVault) {
+    const std::string pad = bewaar("prive.zvk", 2);
+    const std::string inhoud = readFile(pad);
+    for (int i = 0; i < 3; ++i) {
+        prompter.berichten.clear();
+        prompter.ja().open(pad).geheim(Goed).bewaarAls(std::nullopt);
+        cmd.OpenVoor23();
+        EXPECT_EQ(prompter.berichten, (std::vector<std::string>{tekst(6020), tekst(980)}));
+        EXPECT_EQ(readFile(pad), inhoud);
+    }
+}
+
+TEST_F(FileCommands, OpenTellsOfADamagedVaultAndOfMergedGroups) {
+    const std::string pad = bewaar("prive.zvk", 3);
+    const std::string heel = readFile(pad);
+    writeFile(pad, heel.substr(0, heel.size() - 7));
+    prompter.open(pad).geheim(Goed);
+    cmd.Open();
+    EXPECT_EQ(prompter.berichten, std::vector<std::string>{damagedLengthText(C_UK, pad, -7)});
+    EXPECT_NE(prompter.berichten[0].find("7 bytes are missing"), std::string::npos);
+    EXPECT_EQ(pogingen(pad), std::make_pair(3, 3));
+    EXPECT_TRUE(isDemo());
+
+    // A vault whose text holds two groups of one name, as an import or an old file may leave it.
+    const std::string tekst =
+        "<Header>\r\t<Product: Rudavadu>\r</Header>\r<Group>\r<Name: Bank>\r<Item>\r<Name: a>\r</Item>\r</Group>\r"
+        "<Group>\r<Name: Bank>\r<Item>\r<Name: b>\r</Item>\r</Group>\r";
+    const TSleutels k = MaakSleutels(Goed);
+    std::string stroom = test::Stroom(HeaderTekst(), Encrypt(tekst, k.C1, k.C2, k.C3));
+    CodeerSchrijf(stroom, Goed, 0, 0);
+    writeFile(pad, stroom);
+    prompter.berichten.clear();
+    prompter.open(pad).geheim(Goed);
+    cmd.Open();
+    ASSERT_EQ(kluis.Groepen.size(), 1u);
+    EXPECT_EQ(kluis.Items.size(), 2u);
+    EXPECT_EQ(prompter.berichten,
+              std::vector<std::string>{"Groups with the same name were merged into one group (each item is in it "
+                                       "once): Bank"});
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 namespace rv {
@@ -51,21 +53,67 @@ TEST(Model, SortsGroupsAndItemsBytewiseAndStably) {
 
 TEST(Model, SortMatchesFullBubbleSort) {
     std::mt19937 rng(7);
-    const char alphabet[] = "aAbB_\x80\xff";
+    // ASCII, Windows-1252 characters of 0x80-0x9F and of Latin-1, and one the code page lacks.
+    const char *const alphabet[] = {"a", "A", "b", "B", "_", "\xE2\x82\xAC", "\xC3\xA9", "\xC5\x93", "\xC5\x82"};
     TKluis k;
     for (int n = 0; n < 300; ++n) {
         TItem i;
         for (int c = 0; c < 2; ++c)
-            i.ItemNaam += alphabet[rng() % 7];
+            i.ItemNaam += alphabet[rng() % std::size(alphabet)];
         i.URL = std::to_string(n);
         k.Items.push_back(i);
     }
     auto bubble = k.Items;
     for (size_t p = 0; p < bubble.size(); ++p)
         for (size_t j = 0; j + 1 < bubble.size(); ++j)
-            if (bubble[j].ItemNaam > bubble[j + 1].ItemNaam) std::swap(bubble[j], bubble[j + 1]);
+            if (sortsBefore(bubble[j + 1].ItemNaam, bubble[j].ItemNaam)) std::swap(bubble[j], bubble[j + 1]);
     Sorteer(k);
     EXPECT_EQ(k.Items, bubble);
+}
+
+TEST(Model, SortsByWindows1252ByteThenCodePoint) {
+    // In order: ASCII by byte, then 0x80-0x9F (euro, low quote, S caron, OE, Z caron, left quote, en dash, s caron,
+    // y diaeresis), then Latin-1 (no-break space, e acute, y diaeresis), then characters without a Windows-1252 byte
+    // by code point (L stroke, l stroke, a CJK character). A name sorts before its longer continuations.
+    const std::vector<std::string> order = {"B",
+                                            "Z",
+                                            "a",
+                                            "ab",
+                                            "abc",
+                                            "z",
+                                            "\xE2\x82\xAC",
+                                            "\xE2\x80\x9A",
+                                            "\xC5\xA0",
+                                            "\xC5\x92",
+                                            "\xC5\xBD",
+                                            "\xE2\x80\x9C",
+                                            "\xE2\x80\x93",
+                                            "\xC5\xA1",
+                                            "\xC5\xB8",
+                                            "\xC2\xA0",
+                                            "\xC3\xA9",
+                                            "\xC3\xA9"
+                                            "a",
+                                            "\xC3\xBF",
+                                            "\xC5\x81",
+                                            "\xC5\x82",
+                                            "\xE4\xB8\xAD"};
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+        EXPECT_TRUE(sortsBefore(order[i], order[i + 1])) << i;
+        EXPECT_FALSE(sortsBefore(order[i + 1], order[i])) << i;
+    }
+    TKluis k;
+    std::vector<std::string> shuffled = order;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    for (const auto &naam : shuffled) {
+        k.Groepen.push_back({naam});
+        k.Items.push_back({.GroepsNaam = naam, .ItemNaam = naam});
+    }
+    Sorteer(k);
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(k.Groepen[i].GroepsNaam, order[i]) << i;
+        EXPECT_EQ(k.Items[i].ItemNaam, order[i]) << i;
+    }
 }
 
 TEST(Model, RemovesAmpersands) {

@@ -2,6 +2,7 @@
 
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
+#include "vault/Encoding.h"
 #include "vault/FileIO.h"
 #include "vault/VaultFile.h"
 
@@ -215,6 +216,113 @@ TEST_F(OpenVault, TruncatedBodyWithTheRightPasswordIsDamageNotAWrongPassword) {
     EXPECT_EQ(uit.soort, TOpenUitkomst::BestandsFout);
     EXPECT_EQ(uit.fout.code, ErrorCode::BadInput);
     EXPECT_EQ(pogingen(pad), std::make_pair(3, 3)); // not counted: the password was right
+}
+
+// A password with "ä": the Windows program keyed its files by the Windows-1252 bytes, this program before by UTF-8.
+const std::string Umlaut = "p\xC3\xA4sswort";
+const std::string UmlautWindows = "p\xE4sswort";
+
+TEST_F(OpenVault, PasswordOpensFilesKeyedByItsWindows1252AndItsUtf8Form) {
+    TKluis bron;
+    bron.Groepen = {{"G"}};
+    bron.Items.push_back({.GroepsNaam = "G", .ItemNaam = "I", .Wachtwoord = "w"});
+    const std::string windows = dir.file("windows.zvk");
+    writeFile(windows, test::MaakBestandVanVersie(bron, UmlautWindows, "4.8"));
+    ASSERT_TRUE(SchrijfBits(windows, 3, 3));
+    const std::string windows35 = dir.file("windows35.zvk");
+    writeFile(windows35, test::MaakLegacyBestand(bron, UmlautWindows, "3.5", 3, 3));
+
+    // Written under the UTF-8 form, as this program did before.
+    const std::string utf8 = dir.file("utf8.zvk");
+    bron.GBestandsVersie = "5.0";
+    std::string stroom = MaakKluisStroom(bron, keysFromBytes(Umlaut));
+    CodeerSchrijf(stroom, Umlaut, 3, 3);
+    writeFile(utf8, stroom);
+
+    for (const auto &pad : {windows, windows35, utf8}) {
+        TKluis k;
+        const auto uit = OpenKluis(k, pad, Secret(Umlaut));
+        ASSERT_EQ(uit.soort, TOpenUitkomst::Geopend) << pad;
+        ASSERT_EQ(k.Items.size(), 1u);
+        EXPECT_EQ(k.Items[0].Wachtwoord, "w");
+        EXPECT_EQ(pogingen(pad), std::make_pair(3, 3));
+        // Saved again, the file is keyed by the Windows-1252 form.
+        k.GBestandsVersie = "5.0";
+        ASSERT_TRUE(Exporteer(k, MaakSleutels(Umlaut), 3, 3));
+        EXPECT_TRUE(readHeaderWithBytes(pad, UmlautWindows, false)->klopt);
+        EXPECT_FALSE(readHeaderWithBytes(pad, Umlaut, false)->klopt);
+        EXPECT_EQ(OpenKluis(k, pad, Secret(Umlaut)).soort, TOpenUitkomst::Geopend);
+    }
+    // A wrong password is still counted, once.
+    TKluis k;
+    EXPECT_EQ(OpenKluis(k, windows, Secret("p\xC3\xA4sswoord")).aftelling, TAftelling::Afgeteld);
+    EXPECT_EQ(pogingen(windows), std::make_pair(3, 2));
+}
+
+TEST_F(OpenVault, OldVersionModeNeverCountsOrDestroys) {
+    const std::string pad = bewaar("prive.zvk", 1);
+    const std::string inhoud = readFile(pad);
+    TKluis k = inGebruik();
+    k.GOudeVersie = true;
+    for (const Secret *pw : {&Goed, &Fout}) {
+        const auto uit = OpenKluis(k, pad, *pw);
+        EXPECT_EQ(uit.soort, TOpenUitkomst::Mislukt);
+        EXPECT_EQ(uit.aftelling, TAftelling::NietGeteld);
+        EXPECT_EQ(readFile(pad), inhoud);
+    }
+}
+
+// A protected vault whose length changed (an interrupted copy or sync): the right password says so and counts
+// nothing; a wrong one still counts.
+TEST_F(OpenVault, ChangedLengthWithTheRightPasswordIsDamageNotAFailure) {
+    const std::string pad = bewaar("prive.zvk", 2);
+    const std::string heel = readFile(pad);
+    const struct {
+        std::string bytes;
+        int64_t verschil;
+    } gevallen[] = {
+        {heel.substr(0, heel.size() - 1), -1},
+        {heel.substr(0, heel.size() - 100), -100},
+        {heel.substr(0, 200), 200 - static_cast<int64_t>(heel.size())},
+        {heel + std::string(50, '\n'), 50},
+        {heel + std::string(4096, 'x'), 4096},
+    };
+    for (const auto &g : gevallen) {
+        writeFile(pad, g.bytes);
+        TKluis k = inGebruik();
+        const auto uit = OpenKluis(k, pad, Goed);
+        EXPECT_EQ(uit.soort, TOpenUitkomst::Damaged) << g.verschil;
+        EXPECT_EQ(uit.lengthDifference, g.verschil);
+        EXPECT_EQ(readFile(pad), g.bytes) << g.verschil;
+        EXPECT_EQ(k.Bestand, "/elders/ander.zvk");
+    }
+    writeFile(pad, heel.substr(0, heel.size() - 100));
+    TKluis k;
+    EXPECT_EQ(OpenKluis(k, pad, Fout).aftelling, TAftelling::Afgeteld);
+    EXPECT_EQ(OpenKluis(k, pad, Secret("correct battery")).aftelling, TAftelling::Vernietigd); // same seed, other keys
+}
+
+TEST_F(OpenVault, LargeVaultCutFarShortIsFound) {
+    TKluis k;
+    k.Bestand = dir.file("groot.zvk");
+    k.GWachtwoord = Secret(Umlaut);
+    for (int g = 0; g < 50; ++g) {
+        k.Groepen.push_back({"Groep " + std::to_string(g)});
+        for (int i = 0; i < 100; ++i)
+            k.Items.push_back({.GroepsNaam = k.Groepen.back().GroepsNaam,
+                               .ItemNaam = "Item " + std::to_string(i),
+                               .URL = "https://www.example.org/" + std::to_string(g * 100 + i),
+                               .Wachtwoord = std::string(40, 'p')});
+    }
+    ASSERT_TRUE(Exporteer(k, MaakSleutels(Umlaut), 3, 3));
+    const std::string heel = readFile(k.Bestand);
+    ASSERT_GT(heel.size(), 1u << 20);
+    writeFile(k.Bestand, heel.substr(0, 5000));
+    TKluis leeg;
+    const auto uit = OpenKluis(leeg, k.Bestand, Secret(Umlaut));
+    EXPECT_EQ(uit.soort, TOpenUitkomst::Damaged);
+    EXPECT_EQ(uit.lengthDifference, 5000 - static_cast<int64_t>(heel.size()));
+    EXPECT_EQ(pogingen(k.Bestand), std::make_pair(3, 3));
 }
 
 } // namespace

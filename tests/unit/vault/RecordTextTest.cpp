@@ -200,5 +200,92 @@ TEST(Encoding, ReadsWindows1252WhenNotUtf8) {
     EXPECT_TRUE(IsGeldigeUtf8("\xF0\x9F\x94\x91"));
 }
 
+TEST(Encoding, DecidesTheEncodingPerLine) {
+    // One stray Windows-1252 byte garbles neither the UTF-8 lines around it nor itself.
+    std::string s = "Z\xC3\xBCrich\rcaf\xe9\r\nCaf\xC3\xA9\n\x80";
+    MaakUtf8(s);
+    EXPECT_EQ(s, "Z\xC3\xBCrich\rcaf\xC3\xA9\r\nCaf\xC3\xA9\n\xE2\x82\xAC");
+}
+
+TEST(Encoding, PasswordBytesAreWindows1252WhereEveryCharacterHasOne) {
+    const struct {
+        const char *typed, *bytes;
+    } cases[] = {
+        {"sesam open", "sesam open"},
+        {"p\xC3\xA4sswort", "p\xE4sswort"},                           // ä
+        {"\xE2\x82\xAC\xC5\xA0\xC5\xB8\xC3\xBF", "\x80\x8A\x9F\xFF"}, // euro, S caron, Y diaeresis, y diaeresis
+        {"p\xC3\xA4ss\xC5\x82", "p\xC3\xA4ss\xC5\x82"},               // l stroke has no byte: the UTF-8 form, all of it
+        {"\xC2\x80x", "\xC2\x80x"},                                   // U+0080, a control character, has none either
+        {"\xE4x", "\xE4x"},                                           // not UTF-8: the bytes as they are
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(passwordBytes(c.typed).reveal(), c.bytes) << c.typed;
+    EXPECT_EQ(toWindows1252("\xC5\x82"), std::nullopt);
+}
+
+TEST(RecordText, LineWithoutClosingBracketLosesAWholeCharacter) {
+    TKluis k;
+    const auto meldingen = LeesRecordTekst("<Group>\r<Name: G>\r<Item>\r<Name: I>\r<Password: Caf\xC3\xA9\r"
+                                           "<URL: \xE2\x82\xAC\r<Extra: Z\xC3\xBCrich>\r</Item>\r</Group>\r",
+                                           k);
+    EXPECT_TRUE(meldingen.empty());
+    ASSERT_EQ(k.Items.size(), 1u);
+    EXPECT_EQ(k.Items[0].Wachtwoord, "Caf");
+    EXPECT_EQ(k.Items[0].URL, "");
+    // Written and read again, the other values stay as they were.
+    TKluis terug;
+    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    EXPECT_TRUE(IsGeldigeUtf8(tekst));
+    std::string gelezen = tekst;
+    MaakUtf8(gelezen);
+    LeesRecordTekst(gelezen, terug);
+    ASSERT_EQ(terug.Items.size(), 1u);
+    EXPECT_EQ(terug.Items[0].Extra, "Z\xC3\xBCrich");
+}
+
+// Items of two groups with the same name: one group, each item once, and so at every save.
+TEST(RecordText, GroupsOfTheSameNameAreReadAsOne) {
+    const std::string tekst = "<Group>\r<Name: Mail>\r<Item>\r<Name: gmail>\r</Item>\r</Group>\r"
+                              "<Group>\r<Name: mail>\r<Item>\r<Name: apart>\r</Item>\r</Group>\r" // another name
+                              "<Group>\r<Name: Mail>\r<Item>\r<Name: outlook>\r</Item>\r</Group>\r"
+                              "<Group>\r<Name: Mail>\r</Group>\r";
+    TKluis k;
+    auto meldingen = LeesRecordTekst(tekst, k);
+    ASSERT_EQ(meldingen.size(), 1u);
+    EXPECT_EQ(meldingen[0].soort, TLeesMelding::DuplicateGroupsMerged);
+    EXPECT_EQ(meldingen[0].groep, "Mail");
+    ASSERT_EQ(k.Groepen.size(), 2u);
+    EXPECT_EQ(k.Groepen[0].GroepsNaam, "Mail");
+    EXPECT_EQ(k.Groepen[1].GroepsNaam, "mail");
+    ASSERT_EQ(k.Items.size(), 3u);
+
+    for (int ronde = 0; ronde < 3; ++ronde) {
+        const std::string opnieuw = SchrijfRecordTekst(k, "5.0");
+        meldingen = LeesRecordTekst(opnieuw, k);
+        EXPECT_TRUE(meldingen.empty()) << ronde;
+        EXPECT_EQ(k.Groepen.size(), 2u) << ronde;
+        EXPECT_EQ(k.Items.size(), 3u) << ronde;
+    }
+    EXPECT_EQ(ItemsPerGroep(k)[0].size(), 2u);
+}
+
+TEST(RecordText, WriterPutsTheItemsOfANameUnderOneGroup) {
+    TKluis k;
+    k.Groepen = {{"Mail"}, {"Mail"}};
+    k.Items = {{.GroepsNaam = "Mail", .ItemNaam = "gmail"}};
+    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    EXPECT_EQ(SplitRegels(tekst).size(), 12u + 2 + 10 + 1);
+    const auto perGroep = ItemsPerGroep(k);
+    EXPECT_EQ(perGroep[0].size(), 1u);
+    EXPECT_TRUE(perGroep[1].empty());
+}
+
+TEST(RecordText, HeaderLineIsRecognisedInAnyCase) {
+    EXPECT_TRUE(hasHeaderLine(Kop));
+    EXPECT_TRUE(hasHeaderLine("x\n  <header>\n"));
+    EXPECT_FALSE(hasHeaderLine("\x89PNG\r\n\x1a\n<Headers are not here"));
+    EXPECT_FALSE(hasHeaderLine(""));
+}
+
 } // namespace
 } // namespace rv

@@ -196,5 +196,36 @@ TEST(Scrambler, PrefixUnscramblesLikeTheWholeFile) {
     EXPECT_EQ(begin, heel.substr(0, 100));
 }
 
+// The length search must find exactly the lengths that an exact unscrambling of each length finds. One expected byte
+// lets about one length in 256 through, so each range has hits to compare. The ranges cover small seeds, a crossing
+// of binades, large seeds and the wrap of the seed at 2^32.
+TEST(Scrambler, LengthSearchFindsWhatExactUnscramblingFinds) {
+    std::string begin(16, '\0');
+    std::mt19937 rng(5);
+    for (auto &c : begin)
+        c = static_cast<char>(rng());
+    const struct {
+        const char *pwd;
+        uint64_t van, tot;
+    } gevallen[] = {
+        {"abc", 0, 40000},                                        // lCode 0: the seed is the length
+        {"ab\x01\x02", 130000 - 20000, 131072 + 20000},           // seeds across 2^17
+        {"zzzz", 5000, 45000},                                    // seeds near 2^27
+        {"\xFF\xFF\xFF\xFE", 50000000, 50040000},                 // seeds near 2^32
+        {"\xFF\xFF\xFF\xFF", 66716671 - 20000, 66716671 + 20000}, // the seed wraps to 0
+    };
+    for (const auto &g : gevallen) {
+        std::vector<uint64_t> verwacht;
+        for (uint64_t n = g.van; n <= g.tot; ++n) {
+            std::string stuk = begin;
+            CodeerLees(stuk, g.pwd, false, n);
+            if (stuk[7] == 'R') verwacht.push_back(n);
+        }
+        ASSERT_GT(verwacht.size(), 50u) << g.pwd;
+        EXPECT_EQ(lengthsUnscramblingTo(begin, g.pwd, 7, "R", g.van, g.tot), verwacht) << g.pwd;
+    }
+    EXPECT_TRUE(lengthsUnscramblingTo(begin, "abcd", 20, "R", 0, 100).empty()) << "beyond the bytes given";
+}
+
 } // namespace
 } // namespace rv

@@ -3,6 +3,7 @@
 #include "app/Version.h"
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
+#include "vault/Encoding.h"
 #include "vault/FileIO.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,46 @@ TEST(VaultFile, LegacyReaderAcceptsOnlyVersionsThree) {
         ASSERT_FALSE(g) << versie;
         EXPECT_EQ(g.error().code, ErrorCode::NotAVault);
     }
+}
+
+// A legacy file of the given blocks (the header string first), as the program of version 3.5 wrote them.
+std::string legacyFromBlocks(const std::vector<std::string> &blocks, const std::string &password) {
+    const TSleutels k = MaakSleutels(password).laag16();
+    std::string stream;
+    SchrijfLengteString(stream, "Rudavadu\rVersion 3.5.0.0\rCopyright (C) Devozod");
+    for (const auto &b : blocks)
+        SchrijfLengteString(stream, EncryptRaw(b, k.C1 + GetVersionNumber(1, "3.5"), k.C2, k.C3));
+    CodeerSchrijf(stream, passwordBytes(password).reveal(), 0, 0);
+    return stream;
+}
+
+TEST(VaultFile, LegacyClosingTagMustHaveTextAfterIt) {
+    test::TempDir d;
+    const std::string pad = d.file("oud.zvk");
+    writeFile(pad, legacyFromBlocks({"[10][20]G[21][20][21]", "[60]1234[61] ", "[60][61]"}, "sesam open"));
+    auto h = ReadHeader(pad, "sesam open");
+    ASSERT_TRUE(h);
+    auto g = VanBestand(*h, MaakSleutels("sesam open").laag16(), "0000");
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->Groepen.size(), 1u); // "[20][21]" at the very end adds no empty group
+    EXPECT_EQ(g->Groepen[0].GroepsNaam, "G");
+    EXPECT_EQ(g->GPincode, "1234"); // and "[60][61]" sets no empty PIN
+}
+
+TEST(VaultFile, LegacyGroupsOfTheSameNameAreReadAsOne) {
+    test::TempDir d;
+    TKluis k = voorbeeld(d.file("oud.zvk"));
+    k.Groepen = {{"Bank"}, {"Werk"}, {"Bank"}};
+    writeFile(k.Bestand, test::MaakLegacyBestand(k, "sesam open", "3.5"));
+    auto h = ReadHeader(k.Bestand, "sesam open");
+    ASSERT_TRUE(h);
+    auto g = VanBestand(*h, MaakSleutels("sesam open").laag16(), "0000");
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->Groepen.size(), 2u);
+    EXPECT_EQ(g->Items.size(), 2u);
+    ASSERT_EQ(g->meldingen.size(), 1u);
+    EXPECT_EQ(g->meldingen[0].soort, TLeesMelding::DuplicateGroupsMerged);
+    EXPECT_EQ(g->meldingen[0].groep, "Bank");
 }
 
 // Pins the whole file format: a change here breaks every vault already written.
