@@ -3,8 +3,6 @@
 #include "ui/SmtpPassword.h"
 #include "vault/FileIO.h"
 
-#include <SimpleIni.h>
-
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace rv {
 
@@ -21,39 +21,159 @@ namespace {
 constexpr const char *DatumFormaat = "dd-MM-yyyy";
 constexpr const char *BFP = "BRUTE FORCE PROTECTION";
 
-// The settings file: sections of Key=Value lines in the order they were first written. Absent keys and empty
-// values are alike.
+// The settings file: sections of Key=Value lines. Section and key names are compared without regard to case and
+// blanks around names and values do not count; absent keys and empty values are alike. Of a key given twice the
+// last one counts. A rewrite changes only the value lines it sets: every other line (comments, lines without
+// "=", the earlier of duplicate keys, bytes after a NUL, a byte-order mark) stays exactly as it was.
 class IniBestand {
 public:
-    IniBestand() { m_ini.SetSpaces(false); }
+    void laad(std::string_view tekst) {
+        m_regels.clear();
+        m_slotZonderEinde = !tekst.empty() && tekst.back() != '\n';
+        size_t begin = 0;
+        while (begin < tekst.size()) {
+            const size_t eind = std::min(tekst.find('\n', begin), tekst.size());
+            m_regels.push_back({std::string(tekst.substr(begin, eind - begin))});
+            begin = eind + 1;
+        }
+        if (!m_regels.empty() && m_regels[0].tekst.starts_with("\xEF\xBB\xBF")) m_bomRegel = true;
+        herlees();
+    }
 
-    bool laad(const std::string &tekst) { return m_ini.LoadData(tekst) >= 0; }
-
-    std::optional<std::string> lees(const char *sectie, const char *sleutel) const {
-        const char *v = m_ini.GetValue(sectie, sleutel, nullptr);
-        if (!v || !*v) return std::nullopt;
+    std::optional<std::string> lees(std::string_view sectie, std::string_view sleutel) const {
+        const auto at = zoek(sectie, sleutel);
+        if (!at) return std::nullopt;
+        const std::string_view v = deel(*at).waarde;
+        if (v.empty()) return std::nullopt;
         return std::string(v);
     }
 
     // A line break in a value would end the line: it is left out.
-    void zet(const char *sectie, const char *sleutel, std::string waarde) {
+    void zet(std::string_view sectie, std::string_view sleutel, std::string waarde) {
         std::erase_if(waarde, [](char c) { return c == '\n' || c == '\r'; });
-        m_ini.SetValue(sectie, sleutel, waarde.c_str());
+        if (const auto at = zoek(sectie, sleutel)) {
+            Regel &r = m_regels[*at];
+            const bool cr = r.tekst.ends_with('\r');
+            r.tekst = std::string(deel(*at).sleutel) + "=" + waarde + (cr ? "\r" : "");
+        } else {
+            voegToe(sectie, std::string(sleutel) + "=" + waarde);
+        }
+        herlees();
     }
 
-    void wis(const char *sectie, const char *sleutel) { m_ini.Delete(sectie, sleutel, false); }
+    void wis(std::string_view sectie, std::string_view sleutel) {
+        while (const auto at = zoek(sectie, sleutel)) {
+            m_regels.erase(m_regels.begin() + static_cast<std::ptrdiff_t>(*at));
+            herlees();
+        }
+    }
 
-    // SimpleIni puts two blank lines between sections; one is enough. No value holds a line break, so only blank
-    // lines go.
-    bool bewaar(std::string &uit) const {
-        if (m_ini.Save(uit) < 0) return false;
-        for (auto p = uit.find("\n\n\n"); p != std::string::npos; p = uit.find("\n\n\n", p))
-            uit.erase(p, 1);
-        return true;
+    std::string tekst() const {
+        std::string uit;
+        for (size_t i = 0; i < m_regels.size(); ++i) {
+            uit += m_regels[i].tekst;
+            if (i + 1 < m_regels.size() || !m_slotZonderEinde) uit += '\n';
+        }
+        return uit;
     }
 
 private:
-    CSimpleIniA m_ini{/*utf8*/ true, /*multi key*/ false, /*multi line*/ false};
+    struct Regel {
+        std::string tekst;
+    };
+    // What a line says: a section header, a key with its value, or nothing the program reads.
+    struct Deel {
+        enum Soort { Overig, Sectie, Waarde } soort = Overig;
+        std::string_view sectie; // Sectie: its name
+        std::string_view sleutel, waarde;
+    };
+
+    static std::string_view trim(std::string_view s) {
+        constexpr std::string_view Blanco = " \t\r\v\f";
+        const size_t a = s.find_first_not_of(Blanco);
+        if (a == std::string_view::npos) return {};
+        return s.substr(a, s.find_last_not_of(Blanco) - a + 1);
+    }
+
+    static bool gelijk(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    }
+
+    Deel deel(size_t i) const {
+        std::string_view r = m_regels[i].tekst;
+        if (i == 0 && m_bomRegel) r.remove_prefix(3);
+        r = trim(r);
+        Deel d;
+        if (r.empty() || r[0] == ';' || r[0] == '#') return d;
+        if (r[0] == '[') {
+            const size_t dicht = r.find(']');
+            if (dicht == std::string_view::npos) return d;
+            d.soort = Deel::Sectie;
+            d.sectie = trim(r.substr(1, dicht - 1));
+            return d;
+        }
+        const size_t is = r.find('=');
+        if (is == std::string_view::npos) return d;
+        d.soort = Deel::Waarde;
+        d.sleutel = trim(r.substr(0, is));
+        d.waarde = trim(r.substr(is + 1));
+        if (d.sleutel.empty()) d.soort = Deel::Overig;
+        return d;
+    }
+
+    // Which section each line belongs to (the index of its header line, or none before the first header).
+    void herlees() {
+        m_sectieVan.assign(m_regels.size(), NPos);
+        size_t huidig = NPos;
+        for (size_t i = 0; i < m_regels.size(); ++i) {
+            if (deel(i).soort == Deel::Sectie) huidig = i;
+            m_sectieVan[i] = huidig;
+        }
+    }
+
+    bool inSectie(size_t i, std::string_view sectie) const {
+        return m_sectieVan[i] != NPos && gelijk(deel(m_sectieVan[i]).sectie, sectie);
+    }
+
+    // The line of the key that counts: the last one.
+    std::optional<size_t> zoek(std::string_view sectie, std::string_view sleutel) const {
+        for (size_t i = m_regels.size(); i-- > 0;) {
+            const Deel d = deel(i);
+            if (d.soort == Deel::Waarde && gelijk(d.sleutel, sleutel) && inSectie(i, sectie)) return i;
+        }
+        return std::nullopt;
+    }
+
+    // A new key goes after the last line of the last section of its name that is not blank; a new section goes at
+    // the end, after one blank line.
+    void voegToe(std::string_view sectie, std::string regel) {
+        std::optional<size_t> na;
+        for (size_t i = m_regels.size(); i-- > 0;) {
+            if (!inSectie(i, sectie)) continue;
+            if (!na) na = i;
+            if (!trim(m_regels[i].tekst).empty()) {
+                na = i;
+                break;
+            }
+        }
+        if (na) {
+            m_regels.insert(m_regels.begin() + static_cast<std::ptrdiff_t>(*na + 1), {std::move(regel)});
+            if (*na + 2 == m_regels.size()) m_slotZonderEinde = false;
+            return;
+        }
+        if (!m_regels.empty() && !trim(m_regels.back().tekst).empty()) m_regels.push_back({});
+        m_regels.push_back({"[" + std::string(sectie) + "]"});
+        m_regels.push_back({std::move(regel)});
+        m_slotZonderEinde = false;
+    }
+
+    static constexpr size_t NPos = static_cast<size_t>(-1);
+    std::vector<Regel> m_regels;
+    std::vector<size_t> m_sectieVan;
+    bool m_slotZonderEinde = false; // the last line had no line break
+    bool m_bomRegel = false;
 };
 
 std::optional<long long> alsGeheelGetal(const std::string &t) {
@@ -183,6 +303,7 @@ LeesIniUitkomst LeesIni(const std::string &pad, TInstellingen &inst, SecretStore
 
     inst.GSMTPPwd.clear();
     inst.GSMTPPwdOnleesbaar.clear();
+    inst.smtpPasswordLost.reset();
     if (const auto waarde = ini.lees(BFP, "SMTPPwd")) {
         auto Pwd = SMTPPwdUitIni(*waarde, store, sleutelbestandBij(pad));
         if (Pwd) {
@@ -190,6 +311,7 @@ LeesIniUitkomst LeesIni(const std::string &pad, TInstellingen &inst, SecretStore
         } else {
             uitkomst.SMTPPwdVerloren = true;
             inst.GSMTPPwdOnleesbaar = *waarde;
+            inst.smtpPasswordLost = Pwd.error().detail;
         }
     }
     return uitkomst;
@@ -250,9 +372,19 @@ Status SchrijfIni(const std::string &pad, const TInstellingen &inst, SecretStore
     ini.zet("PWNED", "CheckPwned", boolTekst(inst.GCheckPwned));
     ini.zet("BACKUP", "Auto_Backup", boolTekst(inst.GBackup));
 
-    std::string uit;
-    if (!ini.bewaar(uit)) return fail(ErrorCode::FileUnwritable, pad + ": cannot compose the settings");
-    return WriteFileAtomically(pad, uit);
+    return WriteFileAtomically(pad, ini.tekst());
+}
+
+std::optional<std::string> smtpPasswordNotice(TInstellingen &inst) {
+    if (!inst.smtpPasswordLost) return std::nullopt;
+    std::string waarom = std::move(*inst.smtpPasswordLost);
+    inst.smtpPasswordLost.reset();
+    if (!inst.GSMTPPwd.empty() || inst.GSMTPPwdOnleesbaar.empty()) return std::nullopt; // replaced meanwhile
+    if (inst.VTaal == C_UK)
+        return "The stored SMTP password cannot be read in this session (" + waarom +
+               "). It is kept as it was; enter it again in the settings to use it now.";
+    return "Het bewaarde SMTP-wachtwoord kan in deze sessie niet worden gelezen (" + waarom +
+           "). Het blijft bewaard zoals het was; vul het opnieuw in bij de instellingen om het nu te gebruiken.";
 }
 
 std::string NaamVoorIni(const std::string &titel, const std::string &Bestand) {
