@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Diagnostics.h"
+#include "app/ProcessHardening.h"
+#include "app/Secret.h"
 #include "app/Title.h"
 #include "support/TempDir.h"
 
@@ -7,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rv {
 namespace {
@@ -79,6 +86,46 @@ TEST(Diagnostics, AFailedWriteIsReportedAndTheProgramGoesOn) {
     d.Log("Init", "Initiated.");
     EXPECT_NE(fout.find("Rudavadu.log"), std::string::npos);
     EXPECT_NE(fout.find(": "), std::string::npos);
+}
+
+// After the start no core dump can hold a secret and the same user cannot trace or read the process.
+TEST(ProcessHardening, NoCoreDumpsAndNoTracing) {
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        hardenProcess();
+        struct rlimit kern {};
+        ::getrlimit(RLIMIT_CORE, &kern);
+        ::_exit(::prctl(PR_GET_DUMPABLE) == 0 && kern.rlim_cur == 0 && kern.rlim_max == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Kilobytes of this process locked in memory (out of swap).
+long vergrendeldKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string regel;
+    while (std::getline(status, regel))
+        if (regel.rfind("VmLck:", 0) == 0) return std::stol(regel.substr(6));
+    return -1;
+}
+
+// The pages of a secret stay out of swap while it lives, where the system allows locking that much.
+TEST(Secret, PagesAreLockedWhileItLives) {
+    struct rlimit grens {};
+    ::getrlimit(RLIMIT_MEMLOCK, &grens);
+    if (grens.rlim_cur != RLIM_INFINITY && grens.rlim_cur < 4u << 20) GTEST_SKIP() << "memory locking not allowed";
+    const long voor = vergrendeldKiB();
+    {
+        Secret s(std::string(1 << 20, 'g'));
+        EXPECT_GE(vergrendeldKiB() - voor, 1000);
+        Secret kopie = s;
+        Secret verplaatst = std::move(kopie);
+        EXPECT_GE(vergrendeldKiB() - voor, 2000);
+    }
+    EXPECT_LT(vergrendeldKiB() - voor, 100);
 }
 
 } // namespace
