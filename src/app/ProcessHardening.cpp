@@ -7,8 +7,8 @@ namespace rv {
 
 void hardenProcess() {
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const struct rlimit geen { 0, 0 };
-    ::setrlimit(RLIMIT_CORE, &geen);
+    const struct rlimit none { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &none);
 }
 
 } // namespace rv

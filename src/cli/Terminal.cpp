@@ -27,16 +27,16 @@ std::optional<Secret> leesRegel() {
         iets = true;
         if (c == '\n') break;
         if (n == s.size()) {
-            Secret groter(std::string(2 * s.size(), '\0'));
-            std::copy_n(s.data(), n, groter.revealMutable().data());
-            regel = std::move(groter);
+            Secret bigger(std::string(2 * s.size(), '\0'));
+            std::copy_n(s.data(), n, bigger.revealMutable().data());
+            regel = std::move(bigger);
         }
         regel.revealMutable()[n++] = c;
     }
     if (!iets) return std::nullopt;
-    std::string &klaar = regel.revealMutable();
-    klaar.resize(n); // shrinking keeps the buffer
-    if (!klaar.empty() && klaar.back() == '\r') klaar.pop_back();
+    std::string &line = regel.revealMutable();
+    line.resize(n); // shrinking keeps the buffer
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     return regel;
 }
 

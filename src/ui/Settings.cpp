@@ -27,153 +27,153 @@ constexpr const char *BFP = "BRUTE FORCE PROTECTION";
 // "=", the earlier of duplicate keys, bytes after a NUL, a byte-order mark) stays exactly as it was.
 class IniBestand {
 public:
-    void laad(std::string_view tekst) {
-        m_regels.clear();
-        m_slotZonderEinde = !tekst.empty() && tekst.back() != '\n';
+    void laad(std::string_view text) {
+        m_lines.clear();
+        m_noFinalBreak = !text.empty() && text.back() != '\n';
         size_t begin = 0;
-        while (begin < tekst.size()) {
-            const size_t eind = std::min(tekst.find('\n', begin), tekst.size());
-            m_regels.push_back({std::string(tekst.substr(begin, eind - begin))});
-            begin = eind + 1;
+        while (begin < text.size()) {
+            const size_t end = std::min(text.find('\n', begin), text.size());
+            m_lines.push_back({std::string(text.substr(begin, end - begin))});
+            begin = end + 1;
         }
-        if (!m_regels.empty() && m_regels[0].tekst.starts_with("\xEF\xBB\xBF")) m_bomRegel = true;
-        herlees();
+        if (!m_lines.empty() && m_lines[0].text.starts_with("\xEF\xBB\xBF")) m_bom = true;
+        indexSections();
     }
 
-    std::optional<std::string> lees(std::string_view sectie, std::string_view sleutel) const {
-        const auto at = zoek(sectie, sleutel);
+    std::optional<std::string> lees(std::string_view section, std::string_view key) const {
+        const auto at = find(section, key);
         if (!at) return std::nullopt;
-        const std::string_view v = deel(*at).waarde;
+        const std::string_view v = parse(*at).value;
         if (v.empty()) return std::nullopt;
         return std::string(v);
     }
 
     // A line break in a value would end the line: it is left out.
-    void zet(std::string_view sectie, std::string_view sleutel, std::string waarde) {
-        std::erase_if(waarde, [](char c) { return c == '\n' || c == '\r'; });
-        if (const auto at = zoek(sectie, sleutel)) {
-            Regel &r = m_regels[*at];
-            const bool cr = r.tekst.ends_with('\r');
-            r.tekst = std::string(deel(*at).sleutel) + "=" + waarde + (cr ? "\r" : "");
+    void zet(std::string_view section, std::string_view key, std::string value) {
+        std::erase_if(value, [](char c) { return c == '\n' || c == '\r'; });
+        if (const auto at = find(section, key)) {
+            Line &r = m_lines[*at];
+            const bool cr = r.text.ends_with('\r');
+            r.text = std::string(parse(*at).key) + "=" + value + (cr ? "\r" : "");
         } else {
-            voegToe(sectie, std::string(sleutel) + "=" + waarde);
-        }
-        herlees();
-    }
-
-    void wis(std::string_view sectie, std::string_view sleutel) {
-        while (const auto at = zoek(sectie, sleutel)) {
-            m_regels.erase(m_regels.begin() + static_cast<std::ptrdiff_t>(*at));
-            herlees();
+            append(section, std::string(key) + "=" + value);
+            indexSections();
         }
     }
 
-    std::string tekst() const {
-        std::string uit;
-        for (size_t i = 0; i < m_regels.size(); ++i) {
-            uit += m_regels[i].tekst;
-            if (i + 1 < m_regels.size() || !m_slotZonderEinde) uit += '\n';
+    void wis(std::string_view section, std::string_view key) {
+        while (const auto at = find(section, key)) {
+            m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*at));
+            indexSections();
         }
-        return uit;
+    }
+
+    std::string text() const {
+        std::string out;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            out += m_lines[i].text;
+            if (i + 1 < m_lines.size() || !m_noFinalBreak) out += '\n';
+        }
+        return out;
     }
 
 private:
-    struct Regel {
-        std::string tekst;
+    struct Line {
+        std::string text;
     };
     // What a line says: a section header, a key with its value, or nothing the program reads.
-    struct Deel {
-        enum Soort { Overig, Sectie, Waarde } soort = Overig;
-        std::string_view sectie; // Sectie: its name
-        std::string_view sleutel, waarde;
+    struct Parsed {
+        enum Kind { Other, Section, Value } kind = Other;
+        std::string_view section; // Section: its name
+        std::string_view key, value;
     };
 
     static std::string_view trim(std::string_view s) {
-        constexpr std::string_view Blanco = " \t\r\v\f";
-        const size_t a = s.find_first_not_of(Blanco);
+        constexpr std::string_view Blanks = " \t\r\v\f";
+        const size_t a = s.find_first_not_of(Blanks);
         if (a == std::string_view::npos) return {};
-        return s.substr(a, s.find_last_not_of(Blanco) - a + 1);
+        return s.substr(a, s.find_last_not_of(Blanks) - a + 1);
     }
 
-    static bool gelijk(std::string_view a, std::string_view b) {
+    static bool equalNoCase(std::string_view a, std::string_view b) {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
                });
     }
 
-    Deel deel(size_t i) const {
-        std::string_view r = m_regels[i].tekst;
-        if (i == 0 && m_bomRegel) r.remove_prefix(3);
+    Parsed parse(size_t i) const {
+        std::string_view r = m_lines[i].text;
+        if (i == 0 && m_bom) r.remove_prefix(3);
         r = trim(r);
-        Deel d;
+        Parsed d;
         if (r.empty() || r[0] == ';' || r[0] == '#') return d;
         if (r[0] == '[') {
-            const size_t dicht = r.find(']');
-            if (dicht == std::string_view::npos) return d;
-            d.soort = Deel::Sectie;
-            d.sectie = trim(r.substr(1, dicht - 1));
+            const size_t close = r.find(']');
+            if (close == std::string_view::npos) return d;
+            d.kind = Parsed::Section;
+            d.section = trim(r.substr(1, close - 1));
             return d;
         }
-        const size_t is = r.find('=');
-        if (is == std::string_view::npos) return d;
-        d.soort = Deel::Waarde;
-        d.sleutel = trim(r.substr(0, is));
-        d.waarde = trim(r.substr(is + 1));
-        if (d.sleutel.empty()) d.soort = Deel::Overig;
+        const size_t equals = r.find('=');
+        if (equals == std::string_view::npos) return d;
+        d.kind = Parsed::Value;
+        d.key = trim(r.substr(0, equals));
+        d.value = trim(r.substr(equals + 1));
+        if (d.key.empty()) d.kind = Parsed::Other;
         return d;
     }
 
     // Which section each line belongs to (the index of its header line, or none before the first header).
-    void herlees() {
-        m_sectieVan.assign(m_regels.size(), NPos);
-        size_t huidig = NPos;
-        for (size_t i = 0; i < m_regels.size(); ++i) {
-            if (deel(i).soort == Deel::Sectie) huidig = i;
-            m_sectieVan[i] = huidig;
+    void indexSections() {
+        m_sectionOf.assign(m_lines.size(), NPos);
+        size_t current = NPos;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            if (parse(i).kind == Parsed::Section) current = i;
+            m_sectionOf[i] = current;
         }
     }
 
-    bool inSectie(size_t i, std::string_view sectie) const {
-        return m_sectieVan[i] != NPos && gelijk(deel(m_sectieVan[i]).sectie, sectie);
+    bool inSection(size_t i, std::string_view section) const {
+        return m_sectionOf[i] != NPos && equalNoCase(parse(m_sectionOf[i]).section, section);
     }
 
     // The line of the key that counts: the last one.
-    std::optional<size_t> zoek(std::string_view sectie, std::string_view sleutel) const {
-        for (size_t i = m_regels.size(); i-- > 0;) {
-            const Deel d = deel(i);
-            if (d.soort == Deel::Waarde && gelijk(d.sleutel, sleutel) && inSectie(i, sectie)) return i;
+    std::optional<size_t> find(std::string_view section, std::string_view key) const {
+        for (size_t i = m_lines.size(); i-- > 0;) {
+            const Parsed d = parse(i);
+            if (d.kind == Parsed::Value && equalNoCase(d.key, key) && inSection(i, section)) return i;
         }
         return std::nullopt;
     }
 
     // A new key goes after the last line of the last section of its name that is not blank; a new section goes at
     // the end, after one blank line.
-    void voegToe(std::string_view sectie, std::string regel) {
-        std::optional<size_t> na;
-        for (size_t i = m_regels.size(); i-- > 0;) {
-            if (!inSectie(i, sectie)) continue;
-            if (!na) na = i;
-            if (!trim(m_regels[i].tekst).empty()) {
-                na = i;
+    void append(std::string_view section, std::string line) {
+        std::optional<size_t> after;
+        for (size_t i = m_lines.size(); i-- > 0;) {
+            if (!inSection(i, section)) continue;
+            if (!after) after = i;
+            if (!trim(m_lines[i].text).empty()) {
+                after = i;
                 break;
             }
         }
-        if (na) {
-            m_regels.insert(m_regels.begin() + static_cast<std::ptrdiff_t>(*na + 1), {std::move(regel)});
-            if (*na + 2 == m_regels.size()) m_slotZonderEinde = false;
+        if (after) {
+            m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(*after + 1), {std::move(line)});
+            if (*after + 2 == m_lines.size()) m_noFinalBreak = false;
             return;
         }
-        if (!m_regels.empty() && !trim(m_regels.back().tekst).empty()) m_regels.push_back({});
-        m_regels.push_back({"[" + std::string(sectie) + "]"});
-        m_regels.push_back({std::move(regel)});
-        m_slotZonderEinde = false;
+        if (!m_lines.empty() && !trim(m_lines.back().text).empty()) m_lines.push_back({});
+        m_lines.push_back({"[" + std::string(section) + "]"});
+        m_lines.push_back({std::move(line)});
+        m_noFinalBreak = false;
     }
 
     static constexpr size_t NPos = static_cast<size_t>(-1);
-    std::vector<Regel> m_regels;
-    std::vector<size_t> m_sectieVan;
-    bool m_slotZonderEinde = false; // the last line had no line break
-    bool m_bomRegel = false;
+    std::vector<Line> m_lines;
+    std::vector<size_t> m_sectionOf;
+    bool m_noFinalBreak = false; // the last line had no line break
+    bool m_bom = false;
 };
 
 std::optional<long long> alsGeheelGetal(const std::string &t) {
@@ -372,18 +372,18 @@ Status SchrijfIni(const std::string &pad, const TInstellingen &inst, SecretStore
     ini.zet("PWNED", "CheckPwned", boolTekst(inst.GCheckPwned));
     ini.zet("BACKUP", "Auto_Backup", boolTekst(inst.GBackup));
 
-    return WriteFileAtomically(pad, ini.tekst());
+    return WriteFileAtomically(pad, ini.text());
 }
 
 std::optional<std::string> smtpPasswordNotice(TInstellingen &inst) {
     if (!inst.smtpPasswordLost) return std::nullopt;
-    std::string waarom = std::move(*inst.smtpPasswordLost);
+    std::string reason = std::move(*inst.smtpPasswordLost);
     inst.smtpPasswordLost.reset();
     if (!inst.GSMTPPwd.empty() || inst.GSMTPPwdOnleesbaar.empty()) return std::nullopt; // replaced meanwhile
     if (inst.VTaal == C_UK)
-        return "The stored SMTP password cannot be read in this session (" + waarom +
+        return "The stored SMTP password cannot be read in this session (" + reason +
                "). It is kept as it was; enter it again in the settings to use it now.";
-    return "Het bewaarde SMTP-wachtwoord kan in deze sessie niet worden gelezen (" + waarom +
+    return "Het bewaarde SMTP-wachtwoord kan in deze sessie niet worden gelezen (" + reason +
            "). Het blijft bewaard zoals het was; vul het opnieuw in bij de instellingen om het nu te gebruiken.";
 }
 

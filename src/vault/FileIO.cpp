@@ -111,26 +111,26 @@ std::string MapDeel(const std::string &path) {
 namespace {
 
 // The characters of the random part of our temporary names (those mkstemp uses, too).
-constexpr std::string_view TempTekens = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr size_t TempLengte = 6;
+constexpr std::string_view TempChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t TempLength = 6;
 
 // "." + name + "." + six characters: the temporary file beside name while it is being replaced.
-bool isTempVan(std::string_view kandidaat, std::string_view naam) {
-    if (kandidaat.size() != naam.size() + 2 + TempLengte || kandidaat[0] != '.' ||
-        kandidaat.substr(1, naam.size()) != naam || kandidaat[naam.size() + 1] != '.')
+bool isTempOf(std::string_view candidate, std::string_view name) {
+    if (candidate.size() != name.size() + 2 + TempLength || candidate[0] != '.' ||
+        candidate.substr(1, name.size()) != name || candidate[name.size() + 1] != '.')
         return false;
-    const std::string_view staart = kandidaat.substr(naam.size() + 2);
-    return staart.find_first_not_of(TempTekens) == std::string_view::npos;
+    const std::string_view tail = candidate.substr(name.size() + 2);
+    return tail.find_first_not_of(TempChars) == std::string_view::npos;
 }
 
 // Removes what an earlier write of the same file left behind when it was killed between naming its temporary
 // file and the rename: only our own regular files of that pattern.
-void ruimTempsOp(const std::string &folder, const std::string &naam) {
+void removeStaleTemps(const std::string &folder, const std::string &name) {
     DIR *dir = ::opendir(folder.c_str());
     if (!dir) return;
     const int dfd = ::dirfd(dir);
     while (const dirent *e = ::readdir(dir)) {
-        if (!isTempVan(e->d_name, naam)) continue;
+        if (!isTempOf(e->d_name, name)) continue;
         struct stat st {};
         if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
             ::unlinkat(dfd, e->d_name, 0);
@@ -138,47 +138,47 @@ void ruimTempsOp(const std::string &folder, const std::string &naam) {
     ::closedir(dir);
 }
 
-std::string tempNaam(const std::string &folder, const std::string &naam) {
+std::string tempName(const std::string &folder, const std::string &name) {
     static thread_local std::mt19937 gen{std::random_device{}()};
-    std::uniform_int_distribution<size_t> kies(0, TempTekens.size() - 1);
-    std::string t = folder + "." + naam + ".";
-    for (size_t i = 0; i < TempLengte; ++i)
-        t += TempTekens[kies(gen)];
+    std::uniform_int_distribution<size_t> pick(0, TempChars.size() - 1);
+    std::string t = folder + "." + name + ".";
+    for (size_t i = 0; i < TempLength; ++i)
+        t += TempChars[pick(gen)];
     return t;
 }
 
 // A write beyond the file size limit raises SIGXFSZ, which ends the process unless it is ignored; ignored, the
 // write fails with EFBIG and the old file stays. A handler the program installed itself is left alone.
-void negeerSigxfsz() {
-    struct sigaction nu {};
-    if (::sigaction(SIGXFSZ, nullptr, &nu) == 0 && nu.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+void ignoreSigxfsz() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
 }
 
-Error schrijfFout(const std::string &path, int err) {
+Error writeError(const std::string &path, int err) {
     return fail(ErrorCode::FileUnwritable, path + ": " + std::strerror(err));
 }
 
 // Writes bytes into fd, gives it mode and makes it durable; errno tells why not.
-bool vulEnBewaar(int fd, const std::string &bytes, mode_t mode) {
+bool fillAndSync(int fd, const std::string &bytes, mode_t mode) {
     return writeAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
 }
 
 // The temporary file without a name until it is complete (O_TMPFILE): a killed write leaves nothing behind. It gets
 // its temporary name just before the rename. Nothing when the file system cannot do this; err then holds why.
-std::optional<std::string> schrijfNaamloos(const std::string &folder, const std::string &naam, const std::string &bytes,
-                                           mode_t mode, int &err) {
+std::optional<std::string> writeUnnamed(const std::string &folder, const std::string &name, const std::string &bytes,
+                                        mode_t mode, int &err) {
     Fd f(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (f.fd < 0) {
         err = errno;
         return std::nullopt;
     }
-    if (!vulEnBewaar(f.fd, bytes, mode)) {
+    if (!fillAndSync(f.fd, bytes, mode)) {
         err = errno;
         return std::string(); // written and failed: not worth a second try
     }
     const std::string proc = "/proc/self/fd/" + std::to_string(f.fd);
-    for (int poging = 0; poging < 100; ++poging) {
-        std::string temp = tempNaam(folder, naam);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = tempName(folder, name);
         if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return temp;
         if (errno != EEXIST) break;
     }
@@ -187,20 +187,20 @@ std::optional<std::string> schrijfNaamloos(const std::string &folder, const std:
 }
 
 // The way for file systems without O_TMPFILE: a named temporary file from the start.
-std::optional<std::string> schrijfMetNaam(const std::string &folder, const std::string &naam, const std::string &bytes,
-                                          mode_t mode, int &err) {
-    std::string temp = folder + "." + naam + "." + std::string(TempLengte, 'X');
+std::optional<std::string> writeNamed(const std::string &folder, const std::string &name, const std::string &bytes,
+                                      mode_t mode, int &err) {
+    std::string temp = folder + "." + name + "." + std::string(TempLength, 'X');
     Fd f(::mkostemp(temp.data(), O_CLOEXEC));
     if (f.fd < 0) {
         err = errno;
         return std::string();
     }
-    const bool geschreven = vulEnBewaar(f.fd, bytes, mode);
-    int fout = errno;
-    const bool gesloten = ::close(std::exchange(f.fd, -1)) == 0;
-    if (geschreven && gesloten) return temp;
-    if (geschreven) fout = errno;
-    err = fout;
+    const bool written = fillAndSync(f.fd, bytes, mode);
+    int error = errno;
+    const bool closed = ::close(std::exchange(f.fd, -1)) == 0;
+    if (written && closed) return temp;
+    if (written) error = errno;
+    err = error;
     ::unlink(temp.c_str());
     return std::string();
 }
@@ -208,7 +208,7 @@ std::optional<std::string> schrijfMetNaam(const std::string &folder, const std::
 } // namespace
 
 Status WriteFileAtomically(const std::string &gevraagd, const std::string &bytes) {
-    negeerSigxfsz();
+    ignoreSigxfsz();
     // A vault reached through a symbolic link (into a synced folder, say) is replaced where it really lives; the
     // link stays a link.
     std::string path = gevraagd;
@@ -223,21 +223,21 @@ Status WriteFileAtomically(const std::string &gevraagd, const std::string &bytes
         if (!S_ISREG(old.st_mode)) return fail(ErrorCode::FileUnwritable, path + ": not a regular file; left as it is");
         mode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return schrijfFout(path, errno);
+        return writeError(path, errno);
     }
 
     const std::string folder = MapDeel(path).empty() ? std::string("./") : MapDeel(path);
-    const std::string naam = BestandsnaamDeel(path);
-    ruimTempsOp(folder, naam);
+    const std::string name = BestandsnaamDeel(path);
+    removeStaleTemps(folder, name);
 
     int err = 0;
-    std::optional<std::string> temp = schrijfNaamloos(folder, naam, bytes, mode, err);
-    if (!temp) temp = schrijfMetNaam(folder, naam, bytes, mode, err);
-    if (temp->empty()) return schrijfFout(path, err);
+    std::optional<std::string> temp = writeUnnamed(folder, name, bytes, mode, err);
+    if (!temp) temp = writeNamed(folder, name, bytes, mode, err);
+    if (temp->empty()) return writeError(path, err);
     if (::rename(temp->c_str(), path.c_str()) != 0) {
         const int renameErr = errno;
         ::unlink(temp->c_str());
-        return schrijfFout(path, renameErr);
+        return writeError(path, renameErr);
     }
     // Make the rename itself durable.
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -131,12 +131,12 @@ Result<TGelezen> Importeer(const THeader &h, const TSleutels &k, std::string GPi
     // The body fills the rest of the file exactly. A length that disagrees (a damaged length field, a file cut
     // short or with bytes appended) is a damaged file, told apart from a wrong password by the text the rest of the
     // file deciphers to.
-    const bool heel = bodyAt + lengte == data.size();
+    const bool whole = bodyAt + lengte == data.size();
     const std::string_view body = data.substr(bodyAt);
 
     Secret tekst(Decrypt(body, k.C1, k.C2, k.C3, h.GBestandsVersie));
     if (!IsKluisTekst(tekst.reveal())) return fail(ErrorCode::NotAVault);
-    if (!heel)
+    if (!whole)
         return fail(ErrorCode::BadInput, bodyAt + lengte > data.size() ? "the file is cut short"
                                                                        : "the file is damaged: its body length does "
                                                                          "not match its size");

@@ -90,42 +90,42 @@ TEST(Diagnostics, AFailedWriteIsReportedAndTheProgramGoesOn) {
 
 // After the start no core dump can hold a secret and the same user cannot trace or read the process.
 TEST(ProcessHardening, NoCoreDumpsAndNoTracing) {
-    const pid_t kind = ::fork();
-    ASSERT_GE(kind, 0);
-    if (kind == 0) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
         hardenProcess();
-        struct rlimit kern {};
-        ::getrlimit(RLIMIT_CORE, &kern);
-        ::_exit(::prctl(PR_GET_DUMPABLE) == 0 && kern.rlim_cur == 0 && kern.rlim_max == 0 ? 0 : 1);
+        struct rlimit core {};
+        ::getrlimit(RLIMIT_CORE, &core);
+        ::_exit(::prctl(PR_GET_DUMPABLE) == 0 && core.rlim_cur == 0 && core.rlim_max == 0 ? 0 : 1);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Kilobytes of this process locked in memory (out of swap).
-long vergrendeldKiB() {
+long lockedKiB() {
     std::ifstream status("/proc/self/status");
-    std::string regel;
-    while (std::getline(status, regel))
-        if (regel.rfind("VmLck:", 0) == 0) return std::stol(regel.substr(6));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmLck:", 0) == 0) return std::stol(line.substr(6));
     return -1;
 }
 
 // The pages of a secret stay out of swap while it lives, where the system allows locking that much.
 TEST(Secret, PagesAreLockedWhileItLives) {
-    struct rlimit grens {};
-    ::getrlimit(RLIMIT_MEMLOCK, &grens);
-    if (grens.rlim_cur != RLIM_INFINITY && grens.rlim_cur < 4u << 20) GTEST_SKIP() << "memory locking not allowed";
-    const long voor = vergrendeldKiB();
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_MEMLOCK, &limit);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < 4u << 20) GTEST_SKIP() << "memory locking not allowed";
+    const long before = lockedKiB();
     {
         Secret s(std::string(1 << 20, 'g'));
-        EXPECT_GE(vergrendeldKiB() - voor, 1000);
-        Secret kopie = s;
-        Secret verplaatst = std::move(kopie);
-        EXPECT_GE(vergrendeldKiB() - voor, 2000);
+        EXPECT_GE(lockedKiB() - before, 1000);
+        Secret copy = s;
+        Secret moved = std::move(copy);
+        EXPECT_GE(lockedKiB() - before, 2000);
     }
-    EXPECT_LT(vergrendeldKiB() - voor, 100);
+    EXPECT_LT(lockedKiB() - before, 100);
 }
 
 } // namespace

@@ -553,6 +553,19 @@ TEST_F(SettingsTest, UnreadableFileIsReportedAndNotOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(ini));
 }
 
+// A FIFO in the settings file's place does not hold up the start and is not replaced at exit.
+TEST_F(SettingsTest, SettingsFileThatIsAFifoIsReportedAndLeftAlone) {
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    LeesIniUitkomst u;
+    const TInstellingen inst = lees(&u);
+    ASSERT_FALSE(u.ok());
+    EXPECT_EQ(u.Fout->code, ErrorCode::FileUnreadable);
+    EXPECT_FALSE(SchrijfIni(ini, inst, store));
+    struct stat st {};
+    ASSERT_EQ(::lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(Settings, NaamVoorIni) {
     struct Geval {
         const char *titel;

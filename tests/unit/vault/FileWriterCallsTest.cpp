@@ -19,35 +19,35 @@
 
 namespace {
 
-struct Gebeurtenis {
-    enum Soort { FsyncBestand, FsyncMap, Rename } soort;
-    ino_t inode = 0;  // fsync: the file made durable
-    std::string naar; // rename: the new name
+struct Event {
+    enum Kind { FsyncFile, FsyncFolder, Rename } kind;
+    ino_t inode = 0; // fsync: the file made durable
+    std::string to;  // rename: the new name
 };
 
-std::vector<Gebeurtenis> g_gebeurtenissen;
-std::function<void(int fd)> g_bijFsync;                  // runs before the real fsync of a regular file
-std::function<void(const std::string &naar)> g_naRename; // runs after a successful rename
+std::vector<Event> g_events;
+std::function<void(int fd)> g_onFsync;                    // runs before the real fsync of a regular file
+std::function<void(const std::string &to)> g_afterRename; // runs after a successful rename
 
 } // namespace
 
 extern "C" int fsync(int fd) {
-    static const auto echt = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
-        const bool bestand = S_ISREG(st.st_mode);
-        g_gebeurtenissen.push_back({bestand ? Gebeurtenis::FsyncBestand : Gebeurtenis::FsyncMap, st.st_ino, {}});
-        if (bestand && g_bijFsync) g_bijFsync(fd);
+        const bool isFile = S_ISREG(st.st_mode);
+        g_events.push_back({isFile ? Event::FsyncFile : Event::FsyncFolder, st.st_ino, {}});
+        if (isFile && g_onFsync) g_onFsync(fd);
     }
-    return echt(fd);
+    return real(fd);
 }
 
-extern "C" int rename(const char *van, const char *naar) {
-    static const auto echt = reinterpret_cast<int (*)(const char *, const char *)>(::dlsym(RTLD_NEXT, "rename"));
-    const int r = echt(van, naar);
+extern "C" int rename(const char *from, const char *to) {
+    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(::dlsym(RTLD_NEXT, "rename"));
+    const int r = real(from, to);
     if (r == 0) {
-        g_gebeurtenissen.push_back({Gebeurtenis::Rename, 0, naar});
-        if (g_naRename) g_naRename(naar);
+        g_events.push_back({Event::Rename, 0, to});
+        if (g_afterRename) g_afterRename(to);
     }
     return r;
 }
@@ -59,16 +59,16 @@ class FileWriterCalls : public ::testing::Test {
 protected:
     test::TempDir dir;
     void SetUp() override {
-        g_gebeurtenissen.clear();
-        g_bijFsync = nullptr;
-        g_naRename = nullptr;
+        g_events.clear();
+        g_onFsync = nullptr;
+        g_afterRename = nullptr;
     }
     void TearDown() override {
-        g_bijFsync = nullptr;
-        g_naRename = nullptr;
+        g_onFsync = nullptr;
+        g_afterRename = nullptr;
     }
 
-    TKluis kluis() const {
+    TKluis vault() const {
         TKluis k;
         k.Bestand = dir.file("prive.zvk");
         k.GWachtwoord = Secret("correct horse");
@@ -81,36 +81,35 @@ protected:
 
 // The new content is on disk before it takes the vault's name: a crash right after the rename finds a whole file.
 TEST_F(FileWriterCalls, FileIsMadeDurableBeforeItReplacesTheOld) {
-    TKluis k = kluis();
-    test::writeFile(k.Bestand, "oude kluis");
+    TKluis k = vault();
+    test::writeFile(k.Bestand, "oude vault");
     ASSERT_TRUE(Exporteer(k, MaakSleutels(k.GWachtwoord.reveal()), 0, 0));
 
-    struct stat na {};
-    ASSERT_EQ(::stat(k.Bestand.c_str(), &na), 0);
-    size_t fsyncAt = g_gebeurtenissen.size(), renameAt = g_gebeurtenissen.size();
-    for (size_t i = 0; i < g_gebeurtenissen.size(); ++i) {
-        const auto &g = g_gebeurtenissen[i];
-        if (g.soort == Gebeurtenis::FsyncBestand && g.inode == na.st_ino && fsyncAt == g_gebeurtenissen.size())
-            fsyncAt = i;
-        if (g.soort == Gebeurtenis::Rename && g.naar == k.Bestand) renameAt = i;
+    struct stat after {};
+    ASSERT_EQ(::stat(k.Bestand.c_str(), &after), 0);
+    size_t fsyncAt = g_events.size(), renameAt = g_events.size();
+    for (size_t i = 0; i < g_events.size(); ++i) {
+        const auto &g = g_events[i];
+        if (g.kind == Event::FsyncFile && g.inode == after.st_ino && fsyncAt == g_events.size()) fsyncAt = i;
+        if (g.kind == Event::Rename && g.to == k.Bestand) renameAt = i;
     }
-    ASSERT_LT(renameAt, g_gebeurtenissen.size()) << "no rename onto the vault";
+    ASSERT_LT(renameAt, g_events.size()) << "no rename onto the vault";
     EXPECT_LT(fsyncAt, renameAt) << "the new vault was not synced before the rename";
     // And the rename itself is made durable afterwards.
-    bool mapNaRename = false;
-    for (size_t i = renameAt + 1; i < g_gebeurtenissen.size(); ++i)
-        mapNaRename = mapNaRename || g_gebeurtenissen[i].soort == Gebeurtenis::FsyncMap;
-    EXPECT_TRUE(mapNaRename);
+    bool folderSyncedAfter = false;
+    for (size_t i = renameAt + 1; i < g_events.size(); ++i)
+        folderSyncedAfter = folderSyncedAfter || g_events[i].kind == Event::FsyncFolder;
+    EXPECT_TRUE(folderSyncedAfter);
 }
 
 // A file system that loses or mangles what was written: the save reads the file back and says so.
 TEST_F(FileWriterCalls, SaveThatDoesNotReadBackIsReported) {
-    TKluis k = kluis();
-    g_naRename = [](const std::string &naar) {
-        std::string bytes = test::readFile(naar);
+    TKluis k = vault();
+    g_afterRename = [](const std::string &to) {
+        std::string bytes = test::readFile(to);
         for (size_t i = 4; i < 12 && i < bytes.size(); ++i) // "Rudavadu" of the header
             bytes[i] = static_cast<char>(~bytes[i]);
-        const int fd = ::open(naar.c_str(), O_WRONLY | O_TRUNC);
+        const int fd = ::open(to.c_str(), O_WRONLY | O_TRUNC);
         (void)!::write(fd, bytes.data(), bytes.size());
         ::close(fd);
     };
@@ -127,17 +126,17 @@ TEST_F(FileWriterCalls, ContentIsWrittenIntoAFileWithoutAName) {
     if (probe < 0) GTEST_SKIP() << "no O_TMPFILE on this file system";
     ::close(probe);
 
-    const std::string doel = dir.file("export.xml");
-    std::vector<size_t> namenTijdensSchrijven;
-    g_bijFsync = [&](int) {
-        namenTijdensSchrijven.push_back(
+    const std::string target = dir.file("export.xml");
+    std::vector<size_t> namesWhileWriting;
+    g_onFsync = [&](int) {
+        namesWhileWriting.push_back(
             static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.path()), {})));
     };
-    ASSERT_TRUE(WriteFileAtomically(doel, "<Password: geheim>\r"));
-    ASSERT_FALSE(namenTijdensSchrijven.empty());
-    for (size_t n : namenTijdensSchrijven)
+    ASSERT_TRUE(WriteFileAtomically(target, "<Password: geheim>\r"));
+    ASSERT_FALSE(namesWhileWriting.empty());
+    for (size_t n : namesWhileWriting)
         EXPECT_EQ(n, 0u);
-    EXPECT_EQ(test::readFile(doel), "<Password: geheim>\r");
+    EXPECT_EQ(test::readFile(target), "<Password: geheim>\r");
 }
 
 } // namespace
