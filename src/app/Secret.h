@@ -16,14 +16,14 @@ public:
     static constexpr std::string_view Mask = "*****";
 
     Secret() = default;
-    explicit Secret(std::string value) : m_value(std::move(value)) {}
-    Secret(const Secret &other) : m_value(other.m_value) {}
-    Secret(Secret &&other) noexcept : m_value(std::move(other.m_value)) { other.clear(); }
+    explicit Secret(std::string value) : m_value(std::move(value)) { lockPages(); }
+    Secret(const Secret &other) : m_value(other.m_value) { lockPages(); }
+    Secret(Secret &&other) noexcept;
     Secret &operator=(const Secret &other);
     Secret &operator=(Secret &&other) noexcept;
     ~Secret() { clear(); }
 
-    void clear() { wipe(m_value); }
+    void clear();
     bool empty() const { return m_value.empty(); }
     const std::string &reveal() const { return m_value; }
     std::string &revealMutable() { return m_value; }
@@ -32,7 +32,14 @@ public:
     friend std::ostream &operator<<(std::ostream &os, const Secret &) { return os << Mask; }
 
 private:
+    // Keeps the pages of the value out of swap where the system allows it (RLIMIT_MEMLOCK); a refusal is passed
+    // over. Text added later through revealMutable() is not covered.
+    void lockPages();
+    void unlockPages();
+
     std::string m_value;
+    const void *m_lockedAt = nullptr;
+    size_t m_lockedSize = 0;
 };
 
 } // namespace rv

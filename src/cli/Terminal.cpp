@@ -1,5 +1,7 @@
 #include "cli/Terminal.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <termios.h>
@@ -9,19 +11,32 @@ namespace rv::cli {
 
 namespace {
 
-// One line of standard input without its line break; nothing at the end of input.
+// One line of standard input without its line break; nothing at the end of input. Read byte by byte with read(2):
+// no stdio buffer keeps a copy of the password, and nothing after the line is taken from the input. The bytes land
+// in a buffer that is wiped whenever it has to grow.
 std::optional<Secret> leesRegel() {
-    Secret regel;
+    Secret regel(std::string(256, '\0'));
     std::string &s = regel.revealMutable();
-    int c;
+    size_t n = 0;
     bool iets = false;
-    while ((c = std::getchar()) != EOF) {
+    for (;;) {
+        char c = 0;
+        const ssize_t r = ::read(STDIN_FILENO, &c, 1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
         iets = true;
         if (c == '\n') break;
-        s += static_cast<char>(c);
+        if (n == s.size()) {
+            Secret bigger(std::string(2 * s.size(), '\0'));
+            std::copy_n(s.data(), n, bigger.revealMutable().data());
+            regel = std::move(bigger);
+        }
+        regel.revealMutable()[n++] = c;
     }
     if (!iets) return std::nullopt;
-    if (!s.empty() && s.back() == '\r') s.pop_back();
+    std::string &line = regel.revealMutable();
+    line.resize(n); // shrinking keeps the buffer
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     return regel;
 }
 

@@ -1,5 +1,6 @@
 // rudavadu-cli: the vault engine without the desktop, for scripts and benchmarks.
 
+#include "app/ProcessHardening.h"
 #include "app/Version.h"
 #include "cli/Terminal.h"
 #include "protection/Pincode.h"
@@ -278,6 +279,7 @@ int voerUit(std::vector<std::string> args) {
 } // namespace
 
 int main(int argc, char **argv) {
+    hardenProcess();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage();
     try {

@@ -3,8 +3,6 @@
 #include "ui/SmtpPassword.h"
 #include "vault/FileIO.h"
 
-#include <SimpleIni.h>
-
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace rv {
 
@@ -21,39 +21,159 @@ namespace {
 constexpr const char *DatumFormaat = "dd-MM-yyyy";
 constexpr const char *BFP = "BRUTE FORCE PROTECTION";
 
-// The settings file: sections of Key=Value lines in the order they were first written. Absent keys and empty
-// values are alike.
+// The settings file: sections of Key=Value lines. Section and key names are compared without regard to case and
+// blanks around names and values do not count; absent keys and empty values are alike. Of a key given twice the
+// last one counts. A rewrite changes only the value lines it sets: every other line (comments, lines without
+// "=", the earlier of duplicate keys, bytes after a NUL, a byte-order mark) stays exactly as it was.
 class IniBestand {
 public:
-    IniBestand() { m_ini.SetSpaces(false); }
+    void laad(std::string_view text) {
+        m_lines.clear();
+        m_noFinalBreak = !text.empty() && text.back() != '\n';
+        size_t begin = 0;
+        while (begin < text.size()) {
+            const size_t end = std::min(text.find('\n', begin), text.size());
+            m_lines.push_back({std::string(text.substr(begin, end - begin))});
+            begin = end + 1;
+        }
+        if (!m_lines.empty() && m_lines[0].text.starts_with("\xEF\xBB\xBF")) m_bom = true;
+        indexSections();
+    }
 
-    bool laad(const std::string &tekst) { return m_ini.LoadData(tekst) >= 0; }
-
-    std::optional<std::string> lees(const char *sectie, const char *sleutel) const {
-        const char *v = m_ini.GetValue(sectie, sleutel, nullptr);
-        if (!v || !*v) return std::nullopt;
+    std::optional<std::string> lees(std::string_view section, std::string_view key) const {
+        const auto at = find(section, key);
+        if (!at) return std::nullopt;
+        const std::string_view v = parse(*at).value;
+        if (v.empty()) return std::nullopt;
         return std::string(v);
     }
 
     // A line break in a value would end the line: it is left out.
-    void zet(const char *sectie, const char *sleutel, std::string waarde) {
-        std::erase_if(waarde, [](char c) { return c == '\n' || c == '\r'; });
-        m_ini.SetValue(sectie, sleutel, waarde.c_str());
+    void zet(std::string_view section, std::string_view key, std::string value) {
+        std::erase_if(value, [](char c) { return c == '\n' || c == '\r'; });
+        if (const auto at = find(section, key)) {
+            Line &r = m_lines[*at];
+            const bool cr = r.text.ends_with('\r');
+            r.text = std::string(parse(*at).key) + "=" + value + (cr ? "\r" : "");
+        } else {
+            append(section, std::string(key) + "=" + value);
+            indexSections();
+        }
     }
 
-    void wis(const char *sectie, const char *sleutel) { m_ini.Delete(sectie, sleutel, false); }
+    void wis(std::string_view section, std::string_view key) {
+        while (const auto at = find(section, key)) {
+            m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*at));
+            indexSections();
+        }
+    }
 
-    // SimpleIni puts two blank lines between sections; one is enough. No value holds a line break, so only blank
-    // lines go.
-    bool bewaar(std::string &uit) const {
-        if (m_ini.Save(uit) < 0) return false;
-        for (auto p = uit.find("\n\n\n"); p != std::string::npos; p = uit.find("\n\n\n", p))
-            uit.erase(p, 1);
-        return true;
+    std::string text() const {
+        std::string out;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            out += m_lines[i].text;
+            if (i + 1 < m_lines.size() || !m_noFinalBreak) out += '\n';
+        }
+        return out;
     }
 
 private:
-    CSimpleIniA m_ini{/*utf8*/ true, /*multi key*/ false, /*multi line*/ false};
+    struct Line {
+        std::string text;
+    };
+    // What a line says: a section header, a key with its value, or nothing the program reads.
+    struct Parsed {
+        enum Kind { Other, Section, Value } kind = Other;
+        std::string_view section; // Section: its name
+        std::string_view key, value;
+    };
+
+    static std::string_view trim(std::string_view s) {
+        constexpr std::string_view Blanks = " \t\r\v\f";
+        const size_t a = s.find_first_not_of(Blanks);
+        if (a == std::string_view::npos) return {};
+        return s.substr(a, s.find_last_not_of(Blanks) - a + 1);
+    }
+
+    static bool equalNoCase(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    }
+
+    Parsed parse(size_t i) const {
+        std::string_view r = m_lines[i].text;
+        if (i == 0 && m_bom) r.remove_prefix(3);
+        r = trim(r);
+        Parsed d;
+        if (r.empty() || r[0] == ';' || r[0] == '#') return d;
+        if (r[0] == '[') {
+            const size_t close = r.find(']');
+            if (close == std::string_view::npos) return d;
+            d.kind = Parsed::Section;
+            d.section = trim(r.substr(1, close - 1));
+            return d;
+        }
+        const size_t equals = r.find('=');
+        if (equals == std::string_view::npos) return d;
+        d.kind = Parsed::Value;
+        d.key = trim(r.substr(0, equals));
+        d.value = trim(r.substr(equals + 1));
+        if (d.key.empty()) d.kind = Parsed::Other;
+        return d;
+    }
+
+    // Which section each line belongs to (the index of its header line, or none before the first header).
+    void indexSections() {
+        m_sectionOf.assign(m_lines.size(), NPos);
+        size_t current = NPos;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            if (parse(i).kind == Parsed::Section) current = i;
+            m_sectionOf[i] = current;
+        }
+    }
+
+    bool inSection(size_t i, std::string_view section) const {
+        return m_sectionOf[i] != NPos && equalNoCase(parse(m_sectionOf[i]).section, section);
+    }
+
+    // The line of the key that counts: the last one.
+    std::optional<size_t> find(std::string_view section, std::string_view key) const {
+        for (size_t i = m_lines.size(); i-- > 0;) {
+            const Parsed d = parse(i);
+            if (d.kind == Parsed::Value && equalNoCase(d.key, key) && inSection(i, section)) return i;
+        }
+        return std::nullopt;
+    }
+
+    // A new key goes after the last line of the last section of its name that is not blank; a new section goes at
+    // the end, after one blank line.
+    void append(std::string_view section, std::string line) {
+        std::optional<size_t> after;
+        for (size_t i = m_lines.size(); i-- > 0;) {
+            if (!inSection(i, section)) continue;
+            if (!after) after = i;
+            if (!trim(m_lines[i].text).empty()) {
+                after = i;
+                break;
+            }
+        }
+        if (after) {
+            m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(*after + 1), {std::move(line)});
+            if (*after + 2 == m_lines.size()) m_noFinalBreak = false;
+            return;
+        }
+        if (!m_lines.empty() && !trim(m_lines.back().text).empty()) m_lines.push_back({});
+        m_lines.push_back({"[" + std::string(section) + "]"});
+        m_lines.push_back({std::move(line)});
+        m_noFinalBreak = false;
+    }
+
+    static constexpr size_t NPos = static_cast<size_t>(-1);
+    std::vector<Line> m_lines;
+    std::vector<size_t> m_sectionOf;
+    bool m_noFinalBreak = false; // the last line had no line break
+    bool m_bom = false;
 };
 
 std::optional<long long> alsGeheelGetal(const std::string &t) {
@@ -183,6 +303,7 @@ LeesIniUitkomst LeesIni(const std::string &pad, TInstellingen &inst, SecretStore
 
     inst.GSMTPPwd.clear();
     inst.GSMTPPwdOnleesbaar.clear();
+    inst.smtpPasswordLost.reset();
     if (const auto waarde = ini.lees(BFP, "SMTPPwd")) {
         auto Pwd = SMTPPwdUitIni(*waarde, store, sleutelbestandBij(pad));
         if (Pwd) {
@@ -190,6 +311,7 @@ LeesIniUitkomst LeesIni(const std::string &pad, TInstellingen &inst, SecretStore
         } else {
             uitkomst.SMTPPwdVerloren = true;
             inst.GSMTPPwdOnleesbaar = *waarde;
+            inst.smtpPasswordLost = Pwd.error().detail;
         }
     }
     return uitkomst;
@@ -250,9 +372,19 @@ Status SchrijfIni(const std::string &pad, const TInstellingen &inst, SecretStore
     ini.zet("PWNED", "CheckPwned", boolTekst(inst.GCheckPwned));
     ini.zet("BACKUP", "Auto_Backup", boolTekst(inst.GBackup));
 
-    std::string uit;
-    if (!ini.bewaar(uit)) return fail(ErrorCode::FileUnwritable, pad + ": cannot compose the settings");
-    return WriteFileAtomically(pad, uit);
+    return WriteFileAtomically(pad, ini.text());
+}
+
+std::optional<std::string> smtpPasswordNotice(TInstellingen &inst) {
+    if (!inst.smtpPasswordLost) return std::nullopt;
+    std::string reason = std::move(*inst.smtpPasswordLost);
+    inst.smtpPasswordLost.reset();
+    if (!inst.GSMTPPwd.empty() || inst.GSMTPPwdOnleesbaar.empty()) return std::nullopt; // replaced meanwhile
+    if (inst.VTaal == C_UK)
+        return "The stored SMTP password cannot be read in this session (" + reason +
+               "). It is kept as it was; enter it again in the settings to use it now.";
+    return "Het bewaarde SMTP-wachtwoord kan in deze sessie niet worden gelezen (" + reason +
+           "). Het blijft bewaard zoals het was; vul het opnieuw in bij de instellingen om het nu te gebruiken.";
 }
 
 std::string NaamVoorIni(const std::string &titel, const std::string &Bestand) {

@@ -49,6 +49,8 @@ struct TInstellingen {
     // key file). It is written back unchanged while GSMTPPwd stays empty, so that a session without the keyring
     // does not lose the password for good.
     std::string GSMTPPwdOnleesbaar;
+    // Why the stored SMTP password could not be recovered in this run, until the user has been told.
+    std::optional<std::string> smtpPasswordLost;
     bool GCheckPwned = true;
     bool GBackup = true;
     std::string LaatsteBestand; // the vault to reopen at start; empty: none
@@ -73,6 +75,11 @@ LeesIniUitkomst LeesIni(const std::string &pad, TInstellingen &inst, SecretStore
 // this program does not know. The file is replaced atomically: a failed write leaves the old file whole. An
 // existing file that cannot be read is left alone (its other keys would be lost) and reported.
 Status SchrijfIni(const std::string &pad, const TInstellingen &inst, SecretStore &store);
+
+// The notice for the user that the stored SMTP password could not be recovered in this run and is kept as it was.
+// Call it when the password is needed: the first call gives the text (in the language of inst), every later call,
+// and every call when nothing was lost or the user has entered a new password since, gives nothing.
+std::optional<std::string> smtpPasswordNotice(TInstellingen &inst);
 
 // The value of FILE/Name for the vault Bestand shown in the window titel: empty when the title's name (between
 // the first "[" and the first "]" after it, without a trailing "*") is "new file" in any case, else Bestand.

@@ -31,8 +31,17 @@ void appendUtf8(std::string &out, unsigned code) {
     }
 }
 
-// The key of the key file; fails when it is missing, unreadable or not exactly one key long.
+// A key file that is a symbolic link is never followed: reading it would take another file's bytes for the key,
+// replacing it would overwrite whatever it points to.
+bool isLink(const std::string &pad) {
+    struct stat st {};
+    return ::lstat(pad.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The key of the key file; fails when it is missing, unreadable, a symbolic link or not exactly one key long.
 Result<Secret> leesSleutel(const std::string &sleutelBestand) {
+    if (isLink(sleutelBestand))
+        return fail(ErrorCode::FileUnreadable, sleutelBestand + ": a symbolic link, not followed");
     auto bytes = ReadWholeFile(sleutelBestand);
     if (!bytes) return bytes.error();
     Secret sleutel(std::move(bytes.value()));
@@ -45,6 +54,8 @@ Result<Secret> leesSleutel(const std::string &sleutelBestand) {
 // anyway).
 Result<Secret> sleutelVoorSchrijven(const std::string &sleutelBestand) {
     if (auto bestaand = leesSleutel(sleutelBestand)) return bestaand;
+    if (isLink(sleutelBestand))
+        return fail(ErrorCode::FileUnwritable, sleutelBestand + ": a symbolic link, not followed or replaced");
     Secret nieuw(std::string(crypto_secretbox_KEYBYTES, '\0'));
     randombytes_buf(nieuw.revealMutable().data(), nieuw.reveal().size());
     if (Status st = WriteFileAtomically(sleutelBestand, nieuw.reveal()); !st) return st.error();

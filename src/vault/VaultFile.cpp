@@ -159,12 +159,18 @@ Result<TGelezen> Importeer(const THeader &h, const TSleutels &k, std::string GPi
     if (lengteAt + 4 > data.size()) return fail(ErrorCode::NotAVault);
     const uint64_t lengte = leesLengte(data, lengteAt);
     const uint64_t bodyAt = lengteAt + 4;
-    const bool kort = bodyAt + lengte > data.size();
-    const std::string_view body = data.substr(bodyAt, kort ? data.size() - bodyAt : lengte);
+    // The body fills the rest of the file exactly. A length that disagrees (a damaged length field, a file cut
+    // short or with bytes appended) is a damaged file, told apart from a wrong password by the text the rest of the
+    // file deciphers to.
+    const bool whole = bodyAt + lengte == data.size();
+    const std::string_view body = data.substr(bodyAt);
 
     Secret tekst(Decrypt(body, k.C1, k.C2, k.C3, h.GBestandsVersie));
     if (!IsKluisTekst(tekst.reveal())) return fail(ErrorCode::NotAVault);
-    if (kort) return fail(ErrorCode::BadInput, "the file is cut short");
+    if (!whole)
+        return fail(ErrorCode::BadInput, bodyAt + lengte > data.size() ? "the file is cut short"
+                                                                       : "the file is damaged: its body length does "
+                                                                         "not match its size");
     MaakUtf8(tekst.revealMutable());
 
     TKluis kluis;

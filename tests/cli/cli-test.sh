@@ -105,6 +105,38 @@ run 'sesam open' ls kort.zvk
 check "a vault cut short is a file error" test "$rc" = 3
 check "  ... reported as damaged" grep -q 'bytes are missing at the end (an interrupted copy?)' err
 check "  ... and nothing is counted" test "$(byte 27 kort.zvk)" = 3
+# Hostile places for output and input: special files are refused and stay what they are.
+run 'sesam open' import in.xml w.zvk
+mkfifo pijp
+run 'sesam open' export w.zvk -o pijp
+check "export -o onto a FIFO is refused" test "$rc" = 3 -a -p pijp && grep -q 'not a regular file' err
+ln -s pijp pijp-link
+run 'sesam open' import in.xml pijp-link --force
+check "import --force onto a link to a FIFO is refused" test "$rc" = 3 -a -p pijp -a -L pijp-link
+run 'sesam open' ls pijp
+check "a FIFO as the vault is a file error, not a hang" test "$rc" = 3
+check "nothing left beside the output" test -z "$(ls -A | grep '^\.')"
+
+# The password is read with read(2), up to its line break and no further: what follows stays for the next reader.
+printf 'sesam open\nREST\n' | { "$CLI" ls w.zvk >/dev/null 2>&1; cat; } >rest
+check "the password read leaves the rest of the input alone" test "$(cat rest)" = REST
+
+# Started hardened: no core dumps (and no tracing by the same user).
+mkfifo wacht
+"$CLI" ls w.zvk <wacht >/dev/null 2>&1 &
+pid=$!
+exec 9>wacht
+kern=
+for _ in $(seq 100); do
+    if [ "$(readlink /proc/$pid/exe 2>/dev/null)" = "$(readlink -f "$CLI")" ]; then
+        kern=$(awk '/^Max core file size/ {print $5 "/" $6}' /proc/$pid/limits 2>/dev/null)
+        [ -n "$kern" ] && break
+    fi
+    sleep 0.05
+done
+exec 9>&-
+wait $pid
+check "the program runs without core dumps" test "$kern" = 0/0
 
 "$CLI" >/dev/null 2>&1
 check "no arguments is a usage error" test $? = 1

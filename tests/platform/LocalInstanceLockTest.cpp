@@ -1,6 +1,8 @@
 #include "platform/qt/LocalInstanceLock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -8,8 +10,11 @@
 #include <QtTest>
 
 #include <cstring>
+#include <fcntl.h>
 #include <future>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +159,79 @@ private slots:
         LocalInstanceLock lock(Naam, map.path() + "/ontbreekt");
         QVERIFY(lock.claim());
         QVERIFY(!lock.activateRunning());
+    }
+
+    // Whatever stands at the lock's place, only an answering socket means a running instance: an empty or junk
+    // lock, another host's, a folder, a FIFO, or a lock held by a process that does not answer are all stale.
+    void lockThatProvesNothingDoesNotBlock_data() {
+        QTest::addColumn<QString>("soort");
+        for (const char *soort : {"leeg", "rommel", "andere host", "eigen pid", "map", "fifo", "vastgehouden"})
+            QTest::newRow(soort) << QString::fromLatin1(soort);
+    }
+    void lockThatProvesNothingDoesNotBlock() {
+        QFETCH(QString, soort);
+        QTemporaryDir map;
+        const QString lockPad = LocalInstanceLock(Naam, map.path()).lockFilePath();
+        const QByteArray pad = QFile::encodeName(lockPad);
+        int vast = -1;
+        const auto schrijf = [&](const QByteArray &inhoud) {
+            QFile f(lockPad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(inhoud);
+        };
+        if (soort == "leeg") schrijf({});
+        if (soort == "rommel") schrijf("geen pid\x01\x02");
+        if (soort == "andere host") schrijf("4242\nrudavadu\nergens-anders\n");
+        if (soort == "eigen pid") schrijf(QByteArray::number(qint64(::getpid())) + "\nrv_instancelock_tests\n");
+        if (soort == "map") {
+            QVERIFY(QDir().mkpath(lockPad + "/binnen"));
+        }
+        if (soort == "fifo") QCOMPARE(::mkfifo(pad.constData(), 0600), 0);
+        if (soort == "vastgehouden") {
+            vast = ::open(pad.constData(), O_RDWR | O_CREAT, 0600);
+            QCOMPARE(::flock(vast, LOCK_EX | LOCK_NB), 0);
+        }
+
+        LocalInstanceLock eerste(Naam, map.path());
+        QVERIFY(eerste.claim());
+        QSignalSpy spy(&eerste, &LocalInstanceLock::activationRequested);
+        auto tweede = tweedeInstantie(map.path());
+        QCOMPARE(wachtOp(tweede), std::pair(false, true));
+        QTRY_COMPARE(spy.count(), 1);
+        if (vast >= 0) ::close(vast);
+    }
+
+    // The lock and the socket never live where another user can write: a folder open to others is not used, and
+    // without a runtime folder the program makes its own private folder in the temporary folder.
+    void onlyAPrivateFolderHoldsTheLock() {
+        QTemporaryDir open;
+        ::chmod(QFile::encodeName(open.path()).constData(), 01777);
+        {
+            LocalInstanceLock lock(Naam, open.path());
+            QVERIFY(lock.claim()); // not knowing is no reason to refuse the start
+            QVERIFY(!QFile::exists(lock.lockFilePath()));
+            QVERIFY(!QFile::exists(lock.socketPath()));
+            QVERIFY(!lock.activateRunning());
+        }
+
+        const QByteArray oudRuntime = qgetenv("XDG_RUNTIME_DIR"), oudTmp = qgetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open.path()));
+        qputenv("TMPDIR", QFile::encodeName(open.path()));
+        QString folder;
+        {
+            LocalInstanceLock lock(Naam);
+            QVERIFY(lock.claim());
+            folder = QFileInfo(lock.lockFilePath()).path();
+            QVERIFY(QFile::exists(lock.lockFilePath()));
+        }
+        qputenv("XDG_RUNTIME_DIR", oudRuntime);
+        qputenv("TMPDIR", oudTmp);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(st.st_mode & 077, 0u);
+        QVERIFY(folder != open.path());
     }
 
     void garbageOnTheSocketIsNoActivation() {

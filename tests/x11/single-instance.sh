@@ -50,6 +50,9 @@ first=$!
 pids+=("$first")
 hoofd=$(wacht_op_venster '^Rudavadu \[new file\]$' "$first") || fail "the main window did not appear"
 xdotool windowminimize --sync "$hoofd" || fail "could not minimise the main window"
+kern=$(awk '/^Max core file size/ {print $5 "/" $6}' "/proc/$first/limits")
+[[ $kern == 0/0 ]] || fail "the program runs with core dumps allowed ($kern)"
+echo "ok: the program runs without core dumps"
 
 "$bin" >"$tmp/second.log" 2>&1 &
 second=$!

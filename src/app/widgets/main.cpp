@@ -1,3 +1,4 @@
+#include "app/ProcessHardening.h"
 #include "app/widgets/MainWindow.h"
 #include "platform/keychain/KeychainSecretStore.h"
 #include "platform/qt/LocalInstanceLock.h"
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 
 int main(int argc, char **argv) {
+    rv::hardenProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rudavadu"));
     QApplication::setOrganizationName(QStringLiteral("Devozod"));

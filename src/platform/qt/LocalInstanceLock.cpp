@@ -2,12 +2,17 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rv {
@@ -17,11 +22,34 @@ constexpr char kRequest[] = "activate\n";
 constexpr char kAnswer[] = "ok\n";
 constexpr int kTimeoutMs = 2000;
 constexpr qint64 kMaxLine = 64;
+// How long a lock holder that does not answer yet may take to start listening (it does so right after locking).
+constexpr int kStartingMs = 1000;
 
-QString baseFolder(const QString &folder) {
-    if (!folder.isEmpty()) return folder;
+// Ours alone: a real folder (no link), owned by this user, closed to everyone else.
+bool isPrivateFolder(const QString &folder) {
+    struct stat st {};
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// Our own folder in the shared temporary folder, made when missing. Empty when the name is taken by anyone else.
+QString privateTempFolder(const QString &fileName) {
+    const QString folder =
+        QDir::tempPath() + QLatin1Char('/') + fileName + QLatin1Char('-') + QString::number(::getuid());
+    const QByteArray pad = QFile::encodeName(folder);
+    if (::mkdir(pad.constData(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat st {};
+    if (::lstat(pad.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+    if ((st.st_mode & 077) != 0) ::chmod(pad.constData(), 0700);
+    return isPrivateFolder(folder) ? folder : QString();
+}
+
+// The folder of the lock and the socket; empty when there is no safe one.
+QString lockFolder(const QString &folder, const QString &fileName) {
+    if (!folder.isEmpty()) return isPrivateFolder(folder) ? folder : QString();
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    if (isPrivateFolder(runtime)) return runtime;
+    return privateTempFolder(fileName);
 }
 
 } // namespace
@@ -30,7 +58,13 @@ LocalInstanceLock::LocalInstanceLock(const QString &name, const QString &folder,
     : QObject(parent), m_server(new QLocalServer(this)) {
     QString fileName = name;
     fileName.replace(QLatin1Char('/'), QLatin1Char('_'));
-    m_base = baseFolder(folder) + QLatin1Char('/') + fileName + QLatin1Char('-') + QString::number(::getuid());
+    const QString base = lockFolder(folder, fileName);
+    m_folderSafe = !base.isEmpty();
+    // Without a safe folder the names still point somewhere, but nothing is made or trusted there.
+    m_base = (m_folderSafe       ? base
+              : folder.isEmpty() ? QDir::tempPath()
+                                 : folder) +
+             QLatin1Char('/') + fileName + QLatin1Char('-') + QString::number(::getuid());
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &LocalInstanceLock::onNewConnection);
 }
@@ -38,21 +72,58 @@ LocalInstanceLock::LocalInstanceLock(const QString &name, const QString &folder,
 LocalInstanceLock::~LocalInstanceLock() {
     // The socket goes first: whoever finds the lock free must not find our server still answering.
     m_server->close();
+    // The lock file stays: removing it could let two later starts lock two different files.
+    if (m_lockFd >= 0) ::close(m_lockFd);
+}
+
+bool LocalInstanceLock::takeLock() {
+    const QByteArray pad = QFile::encodeName(lockFilePath());
+    for (int poging = 0; poging < 2; ++poging) {
+        const int fd = ::open(pad.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                return false;
+            }
+            // For people looking: who holds it. Nothing reads it.
+            const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+            if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+            m_lockFd = fd;
+            return true;
+        }
+        if (fd >= 0) ::close(fd);
+        // A folder, a link, a FIFO or a socket in the lock's place is nobody's lock: it goes.
+        if (::unlink(pad.constData()) != 0) QDir(lockFilePath()).removeRecursively();
+    }
+    return false;
+}
+
+bool LocalInstanceLock::socketAnswers() const {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    const bool answers = socket.waitForConnected(kTimeoutMs);
+    socket.abort();
+    return answers;
 }
 
 bool LocalInstanceLock::claim() {
-    if (m_lock && m_lock->isLocked()) return true;
-    m_lock = std::make_unique<QLockFile>(lockFilePath());
-    // Only a dead owner makes the lock stale, never its age: the program runs for days.
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        // Only another owner means another instance. A folder we cannot write must not keep the program from
-        // starting: then we run unguarded.
-        const bool heldByAnother = m_lock->error() == QLockFile::LockFailedError;
-        m_lock.reset();
-        return !heldByAnother;
+    if (m_lockFd >= 0) return true;
+    // Not knowing is no reason to refuse the start: without a safe folder we run unguarded.
+    if (!m_folderSafe) return true;
+    if (!takeLock()) {
+        // The lock is held; it proves a running instance only when that instance's socket answers. One that is
+        // just starting listens within moments.
+        const QDeadlineTimer deadline(kStartingMs);
+        for (;;) {
+            if (socketAnswers()) return false;
+            if (deadline.hasExpired()) break;
+            QThread::msleep(20);
+        }
+        // Held by something that is not a running instance of ours: we start, and take the socket over so that a
+        // later start finds us.
     }
-    // A crashed instance leaves its socket file behind; the lock is ours, so the file is too.
+    // A crashed instance leaves its socket file behind; the folder is ours, so the file is too.
     QLocalServer::removeServer(socketPath());
     // Without the server we still are the first instance, only one that cannot be activated.
     m_server->listen(socketPath());
@@ -60,6 +131,7 @@ bool LocalInstanceLock::claim() {
 }
 
 bool LocalInstanceLock::activateRunning() {
+    if (!m_folderSafe) return false;
     const QDeadlineTimer deadline(kTimeoutMs);
     QLocalSocket socket;
     socket.connectToServer(socketPath());

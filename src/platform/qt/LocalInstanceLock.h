@@ -5,20 +5,20 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QLocalServer;
-class QLockFile;
 
 namespace rv {
 
-// The instance lock on one machine: a lock file "<folder>/<name>-<uid>.lock" (a lock left by a crashed process is
-// recognised by its PID) and, while the lock is held, a local socket "<folder>/<name>-<uid>.socket" on which a
-// later instance asks for activation.
+// The instance lock on one machine: a lock file "<folder>/<name>-<uid>.lock", held with flock(2) so that the kernel
+// frees it when its process ends however it ends, and, while the lock is held, a local socket
+// "<folder>/<name>-<uid>.socket" on which a later instance asks for activation. What the lock file holds does not
+// matter. Another instance counts as running only when its socket answers; a lock without one is stale. The folder
+// must be this user's own and closed to others (mode 0700); without the runtime folder a private folder in the
+// temporary folder is used.
 class LocalInstanceLock : public QObject, public InstanceLock {
     Q_OBJECT
 public:
-    // folder empty: the user's runtime folder, or the temporary folder when there is none.
+    // folder empty: the user's runtime folder, or "<temporary folder>/<name>-<uid>" when there is none.
     explicit LocalInstanceLock(const QString &name, const QString &folder = {}, QObject *parent = nullptr);
     ~LocalInstanceLock() override;
 
@@ -35,9 +35,12 @@ signals:
 
 private:
     void onNewConnection();
+    bool takeLock();
+    bool socketAnswers() const;
 
     QString m_base;
-    std::unique_ptr<QLockFile> m_lock;
+    bool m_folderSafe = false;
+    int m_lockFd = -1;
     QLocalServer *m_server;
 };
 

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Diagnostics.h"
+#include "app/ProcessHardening.h"
+#include "app/Secret.h"
 #include "app/Title.h"
 #include "support/TempDir.h"
 
@@ -7,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rv {
 namespace {
@@ -79,6 +86,46 @@ TEST(Diagnostics, AFailedWriteIsReportedAndTheProgramGoesOn) {
     d.Log("Init", "Initiated.");
     EXPECT_NE(fout.find("Rudavadu.log"), std::string::npos);
     EXPECT_NE(fout.find(": "), std::string::npos);
+}
+
+// After the start no core dump can hold a secret and the same user cannot trace or read the process.
+TEST(ProcessHardening, NoCoreDumpsAndNoTracing) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        hardenProcess();
+        struct rlimit core {};
+        ::getrlimit(RLIMIT_CORE, &core);
+        ::_exit(::prctl(PR_GET_DUMPABLE) == 0 && core.rlim_cur == 0 && core.rlim_max == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Kilobytes of this process locked in memory (out of swap).
+long lockedKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmLck:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// The pages of a secret stay out of swap while it lives, where the system allows locking that much.
+TEST(Secret, PagesAreLockedWhileItLives) {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_MEMLOCK, &limit);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < 4u << 20) GTEST_SKIP() << "memory locking not allowed";
+    const long before = lockedKiB();
+    {
+        Secret s(std::string(1 << 20, 'g'));
+        EXPECT_GE(lockedKiB() - before, 1000);
+        Secret copy = s;
+        Secret moved = std::move(copy);
+        EXPECT_GE(lockedKiB() - before, 2000);
+    }
+    EXPECT_LT(lockedKiB() - before, 100);
 }
 
 } // namespace

@@ -296,6 +296,58 @@ TEST_F(SettingsTest, WriteKeepsWhatItDoesNotKnowAndDropsTheOldPasswordKey) {
     EXPECT_LT(na.find("BfpAantal="), na.find("[LANGUAGE]")); // new keys join their own section
 }
 
+// Lines the program does not understand are its user's: a rewrite keeps them byte for byte, also after a NUL byte,
+// and of a key given twice the earlier line stays while the one that counts (the last) gets the new value.
+TEST_F(SettingsTest, RewriteKeepsLinesItDoesNotUnderstand) {
+    using namespace std::string_literals;
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string oud = bom + "[LANGUAGE]\n"
+                                  "Taal=NL\n"
+                                  "; opmerking\n"
+                                  "regel zonder is-teken\n"
+                                  "Taal=UK\n"
+                                  "\n"
+                                  "[MODUS]\r\n"
+                                  "SMode=1\r\n"
+                                  "iets\0na een NUL\n"
+                                  "[EIGEN]\n"
+                                  "Sleutel=waarde\0met NUL\n"
+                                  "  Sleutel = tweede\n"
+                                  "laatste regel zonder einde"s;
+    writeFile(ini, oud);
+    TInstellingen inst = lees();
+    EXPECT_EQ(inst.VTaal, C_UK); // the last of a key given twice counts
+    EXPECT_EQ(inst.VSMode, 1);
+    inst.VTaal = C_NL;
+    inst.VSMode = 0;
+    inst.GBFPA = 3; // 0 would read back as 9
+    ASSERT_TRUE(SchrijfIni(ini, inst, store));
+
+    const std::string na = readFile(ini);
+    const std::string verwacht = bom + "[LANGUAGE]\n"
+                                       "Taal=NL\n"
+                                       "; opmerking\n"
+                                       "regel zonder is-teken\n"
+                                       "Taal=NL\n"
+                                       "\n"
+                                       "[MODUS]\r\n"
+                                       "SMode=0\r\n"
+                                       "iets\0na een NUL\n"
+                                       "[EIGEN]\n"
+                                       "Sleutel=waarde\0met NUL\n"
+                                       "  Sleutel = tweede\n"
+                                       "laatste regel zonder einde\n"
+                                       "\n[FILE]\n"s;
+    EXPECT_EQ(na.substr(0, verwacht.size()), verwacht) << na;
+
+    // What was read is what is read again, and a second write changes nothing.
+    const TInstellingen weer = lees();
+    EXPECT_EQ(weer.VTaal, C_NL);
+    EXPECT_EQ(weer.VSMode, 0);
+    ASSERT_TRUE(SchrijfIni(ini, weer, store));
+    EXPECT_EQ(readFile(ini), na);
+}
+
 TEST_F(SettingsTest, LineBreaksInATextCannotAddKeys) {
     TInstellingen inst = StandaardInstellingen(Vandaag);
     inst.GSMTPHost = "smtp.nl\n[FILE]\nName=/tmp/vals.zvk";
@@ -400,6 +452,61 @@ TEST_F(SettingsTest, ASessionWithoutTheKeyringDoesNotLoseThePassword) {
     EXPECT_EQ(lees().GSMTPPwd.reveal(), "Geheim!1");
 }
 
+// A password that cannot be recovered is kept; the user hears of it once, when the password is first needed.
+TEST_F(SettingsTest, LostPasswordIsToldOnceWhenItIsNeeded) {
+    store.isAvailable = false;
+    TInstellingen inst = StandaardInstellingen(Vandaag);
+    inst.GSMTPPwd = Secret("Geheim!1");
+    ASSERT_TRUE(SchrijfIni(ini, inst, store));
+    EXPECT_FALSE(smtpPasswordNotice(inst)); // nothing was lost
+
+    EXPECT_FALSE(smtpPasswordNotice(inst = lees())); // read back well: nothing to tell
+    writeFile(sleutel, std::string(32, 'k'));        // another key: the sealed value no longer opens
+    for (const int taal : {C_NL, C_UK}) {
+        SCOPED_TRACE(taal);
+        TInstellingen verloren = lees();
+        verloren.VTaal = taal;
+        const auto melding = smtpPasswordNotice(verloren);
+        ASSERT_TRUE(melding);
+        EXPECT_TRUE(bevat(*melding, "SMTP")) << *melding;
+        EXPECT_TRUE(bevat(*melding, taal == C_UK ? "cannot be read" : "kan in deze sessie niet")) << *melding;
+        EXPECT_FALSE(bevat(*melding, "Geheim!1"));
+        EXPECT_FALSE(smtpPasswordNotice(verloren)); // once
+    }
+
+    // A new password entered before it was needed: nothing to tell any more.
+    TInstellingen vervangen = lees();
+    vervangen.GSMTPPwd = Secret("Nieuw!2");
+    EXPECT_FALSE(smtpPasswordNotice(vervangen));
+}
+
+// A key file that is a symbolic link is neither read nor replaced: the file it points to stays as it was.
+TEST_F(SettingsTest, KeyFileThatIsALinkIsRefused) {
+    store.isAvailable = false;
+    const std::string elders = d.file("elders");
+    writeFile(elders, std::string(32, 'e'));
+    std::filesystem::create_symlink(elders, sleutel);
+
+    TInstellingen inst = StandaardInstellingen(Vandaag);
+    inst.GSMTPPwd = Secret("Geheim!1");
+    const Status st = SchrijfIni(ini, inst, store);
+    ASSERT_FALSE(st);
+    EXPECT_TRUE(bevat(st.error().detail, "symbolic link")) << st.error().detail;
+    EXPECT_EQ(readFile(elders), std::string(32, 'e'));
+    EXPECT_TRUE(std::filesystem::is_symlink(sleutel));
+
+    // A value sealed under the linked-to key is not opened through the link.
+    std::filesystem::remove(sleutel);
+    writeFile(sleutel, std::string(32, 'e'));
+    ASSERT_TRUE(SchrijfIni(ini, inst, store));
+    ASSERT_EQ(lees().GSMTPPwd.reveal(), "Geheim!1");
+    std::filesystem::remove(sleutel);
+    std::filesystem::create_symlink(elders, sleutel);
+    LeesIniUitkomst u;
+    EXPECT_TRUE(lees(&u).GSMTPPwd.empty());
+    EXPECT_TRUE(u.SMTPPwdVerloren);
+}
+
 TEST_F(SettingsTest, KeyringEntryGoesWithAnEmptyPassword) {
     store.entries["SMTPPwd"] = Secret("oud");
     TInstellingen inst = StandaardInstellingen(Vandaag);
@@ -444,6 +551,19 @@ TEST_F(SettingsTest, UnreadableFileIsReportedAndNotOverwritten) {
 
     EXPECT_FALSE(SchrijfIni(ini, inst, store));
     EXPECT_TRUE(std::filesystem::is_directory(ini));
+}
+
+// A FIFO in the settings file's place does not hold up the start and is not replaced at exit.
+TEST_F(SettingsTest, SettingsFileThatIsAFifoIsReportedAndLeftAlone) {
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    LeesIniUitkomst u;
+    const TInstellingen inst = lees(&u);
+    ASSERT_FALSE(u.ok());
+    EXPECT_EQ(u.Fout->code, ErrorCode::FileUnreadable);
+    EXPECT_FALSE(SchrijfIni(ini, inst, store));
+    struct stat st {};
+    ASSERT_EQ(::lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(Settings, NaamVoorIni) {

@@ -323,6 +323,37 @@ TEST_F(OpenVault, LargeVaultCutFarShortIsFound) {
     EXPECT_EQ(uit.soort, TOpenUitkomst::Damaged);
     EXPECT_EQ(uit.lengthDifference, 5000 - static_cast<int64_t>(heel.size()));
     EXPECT_EQ(pogingen(k.Bestand), std::make_pair(3, 3));
+// The body must fill the file exactly: a damaged length field, a cut or bytes appended with the right password are
+// damage, reported as such; nothing is counted, nothing is opened, the file stays as it was.
+TEST_F(OpenVault, BodyLengthThatDisagreesWithTheFileIsDamageNotAWrongPassword) {
+    const std::string pad = bewaar("prive.zvk", 3);
+    std::string stroom = readFile(pad);
+    CodeerLees(stroom, Goed.reveal());
+    const size_t lengteAt = 4 + (static_cast<unsigned char>(stroom[0]) | static_cast<unsigned char>(stroom[1]) << 8);
+
+    std::vector<std::pair<std::string, std::string>> gevallen;
+    const auto verpak = [](std::string s) {
+        CodeerSchrijf(s, Goed.reveal(), 3, 3);
+        return s;
+    };
+    for (int bit = 0; bit < 32; ++bit) {
+        std::string s = stroom;
+        s[lengteAt + size_t(bit / 8)] ^= static_cast<char>(1 << (bit % 8));
+        gevallen.emplace_back("length bit " + std::to_string(bit), verpak(s));
+    }
+    gevallen.emplace_back("bytes appended", verpak(stroom + "3C3C"));
+    gevallen.emplace_back("one byte appended", verpak(stroom + "x"));
+
+    for (const auto &[wat, bytes] : gevallen) {
+        SCOPED_TRACE(wat);
+        writeFile(pad, bytes);
+        TKluis k = inGebruik();
+        const auto uit = OpenKluis(k, pad, Goed);
+        EXPECT_EQ(uit.soort, TOpenUitkomst::BestandsFout);
+        EXPECT_EQ(uit.fout.code, ErrorCode::BadInput);
+        EXPECT_EQ(k.Bestand, "/elders/ander.zvk");
+        EXPECT_EQ(readFile(pad), bytes); // not counted: the password was right
+    }
 }
 
 } // namespace
