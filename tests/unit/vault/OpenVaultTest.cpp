@@ -323,6 +323,8 @@ TEST_F(OpenVault, LargeVaultCutFarShortIsFound) {
     EXPECT_EQ(uit.soort, TOpenUitkomst::Damaged);
     EXPECT_EQ(uit.lengthDifference, 5000 - static_cast<int64_t>(heel.size()));
     EXPECT_EQ(pogingen(k.Bestand), std::make_pair(3, 3));
+}
+
 // The body must fill the file exactly: a damaged length field, a cut or bytes appended with the right password are
 // damage, reported as such; nothing is counted, nothing is opened, the file stays as it was.
 TEST_F(OpenVault, BodyLengthThatDisagreesWithTheFileIsDamageNotAWrongPassword) {
