@@ -216,7 +216,7 @@ void BM_SchrijfRecordTekst(benchmark::State &state) {
     rv::TKluis kluis = maakKluis();
     size_t grootte = 0;
     for (auto _ : state) {
-        std::string t = rv::SchrijfRecordTekst(kluis, rv::GHuidigeVersie());
+        std::string t = rv::SchrijfRecordTekst(kluis, rv::GHuidigeVersie()).value();
         grootte = t.size();
         benchmark::DoNotOptimize(t.data());
     }
@@ -227,12 +227,12 @@ BENCHMARK(BM_SchrijfRecordTekst)->Unit(benchmark::kMillisecond);
 
 void BM_LeesRecordTekst(benchmark::State &state) {
     rv::TKluis bron = maakKluis();
-    const std::string t = rv::SchrijfRecordTekst(bron, rv::GHuidigeVersie());
+    const std::string t = rv::SchrijfRecordTekst(bron, rv::GHuidigeVersie()).value();
     rv::TKluis kluis;
     kluis.Bestand = bron.Bestand;
     kluis.GBestandsVersie = bron.GBestandsVersie;
     const bool gelezen = rv::LeesRecordTekst(t, kluis).empty() && kluis.Items.size() == bron.Items.size();
-    if (!gelezen || rv::SchrijfRecordTekst(kluis, rv::GHuidigeVersie()) != t) {
+    if (!gelezen || rv::SchrijfRecordTekst(kluis, rv::GHuidigeVersie()).value() != t) {
         state.SkipWithError("the record text does not read back to the vault it was written from");
         return;
     }

@@ -35,10 +35,11 @@ Result<THeader> ReadHeader(const std::string &BN, std::string_view Pwd, bool GOu
 bool FileSavedOK(const std::string &Bestand, std::string_view Pwd);
 
 // The bytes of a vault file in the current format, before and after scrambling.
-std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k);
+Result<std::string> MaakKluisStroom(TKluis &kluis, const TSleutels &k);
 
 // Writes the vault in the current format to kluis.Bestand with kluis.GWachtwoord, atomically, and checks that it
-// reads back. The attempt bytes are written in clear (0, 0 for an unprotected file). Sorts the vault's arrays.
+// reads back. The attempt bytes are written in clear (0, 0 for an unprotected file). Sorts the vault's arrays. A
+// value holding a line break fails with LineBreak before anything is written.
 Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogingen);
 
 // What a reader gives back: the vault's content and what it passed over.
