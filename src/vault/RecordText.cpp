@@ -208,12 +208,23 @@ std::vector<std::string_view> SplitRegels(std::string_view tekst) {
 
 namespace {
 
-// Whether s holds a CR or an LF. Without an early exit the loop vectorises; values are short.
+// Whether s holds a CR or an LF. Eight bytes at a time: a word without a byte below 14 (CR is 13, LF 10) needs no
+// closer look, and text hardly ever holds such a byte.
 bool hasLineBreak(std::string_view s) {
-    bool gevonden = false;
-    for (const char c : s)
-        gevonden |= (c == '\r') | (c == '\n');
-    return gevonden;
+    constexpr uint64_t Eens = 0x0101010101010101, Hoog = 0x8080808080808080;
+    const char *p = s.data();
+    const size_t n = s.size();
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + k, 8);
+        if (((w - 14 * Eens) & ~w & Hoog) == 0) continue;
+        for (size_t i = k; i < k + 8; ++i)
+            if (p[i] == '\r' || p[i] == '\n') return true;
+    }
+    for (; k < n; ++k)
+        if (p[k] == '\r' || p[k] == '\n') return true;
+    return false;
 }
 
 // The first value of the item that holds a line break, by its tag name; nullptr when none does.
