@@ -191,7 +191,7 @@ void TBestandOpdrachten::faalpad(TAftelling aftelling) {
     Init(true);
 }
 
-bool TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtwoord) {
+void TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtwoord) {
     TOpenUitkomst uit = OpenKluis(m_kluis, naam, wachtwoord);
     switch (uit.soort) {
     case TOpenUitkomst::Mislukt:
@@ -199,12 +199,12 @@ bool TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtw
         // A destroyed file is no vault to come back to.
         if (uit.aftelling == TAftelling::Vernietigd && m_status.rememberedFile == naam) m_status.rememberedFile.clear();
         faalpad(uit.aftelling);
-        return false;
+        return;
     case TOpenUitkomst::BestandsFout:
         // The file cannot be read or is damaged although the password is right: nothing is counted and the vault
         // in memory stays as it was.
         m_prompter.tell(BestandsFoutTekst(m_inst.VTaal, uit.fout));
-        return false;
+        return;
     case TOpenUitkomst::Geopend:
         break;
     }
@@ -221,7 +221,6 @@ bool TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtw
             m_prompter.tell(std::string(UiText(m_inst.VTaal, 905)) + "\n" + std::string(UiText(m_inst.VTaal, 906)));
         Veranderd(true);
     }
-    return true;
 }
 
 bool TBestandOpdrachten::Open() {

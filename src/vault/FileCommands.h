@@ -78,7 +78,7 @@ public:
     std::string fileForSettings() const;
 
 private:
-    bool leesKluis(const std::string &naam, const Secret &wachtwoord);
+    void leesKluis(const std::string &naam, const Secret &wachtwoord);
     bool schrijfKluis(const std::string &naam, const TWachtwoord &pw);
     // The save dialog: in the folder of the vault's file with its name, or for a vault that has none in the start
     // folder with the name last confirmed there.
