@@ -210,7 +210,7 @@ void BM_LengthSearch16MiB(benchmark::State &state) {
     const auto pad = std::filesystem::temp_directory_path() / ("rv_bench_length_" + std::to_string(getpid()) + ".zvk");
     kluis.Bestand = pad.string();
     kluis.GWachtwoord = rv::Secret(std::string(Wachtwoord));
-    std::string stroom = rv::MaakKluisStroom(kluis, rv::MaakSleutels(Wachtwoord));
+    std::string stroom = rv::MaakKluisStroom(kluis, rv::MaakSleutels(Wachtwoord)).value();
     rv::CodeerSchrijf(stroom, Wachtwoord, 3, 3);
     stroom.resize(stroom.size() - (1u << 20));
     if (!rv::WriteFileAtomically(kluis.Bestand, stroom)) {
@@ -252,7 +252,7 @@ void BM_SchrijfRecordTekst(benchmark::State &state) {
     rv::TKluis kluis = maakKluis();
     size_t grootte = 0;
     for (auto _ : state) {
-        std::string t = rv::SchrijfRecordTekst(kluis, rv::GHuidigeVersie());
+        std::string t = rv::SchrijfRecordTekst(kluis, rv::GHuidigeVersie()).value();
         grootte = t.size();
         benchmark::DoNotOptimize(t.data());
     }
@@ -263,12 +263,12 @@ BENCHMARK(BM_SchrijfRecordTekst)->Unit(benchmark::kMillisecond);
 
 void BM_LeesRecordTekst(benchmark::State &state) {
     rv::TKluis bron = maakKluis();
-    const std::string t = rv::SchrijfRecordTekst(bron, rv::GHuidigeVersie());
+    const std::string t = rv::SchrijfRecordTekst(bron, rv::GHuidigeVersie()).value();
     rv::TKluis kluis;
     kluis.Bestand = bron.Bestand;
     kluis.GBestandsVersie = bron.GBestandsVersie;
     const bool gelezen = rv::LeesRecordTekst(t, kluis).empty() && kluis.Items.size() == bron.Items.size();
-    if (!gelezen || rv::SchrijfRecordTekst(kluis, rv::GHuidigeVersie()) != t) {
+    if (!gelezen || rv::SchrijfRecordTekst(kluis, rv::GHuidigeVersie()).value() != t) {
         state.SkipWithError("the record text does not read back to the vault it was written from");
         return;
     }

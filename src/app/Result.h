@@ -14,6 +14,7 @@ enum class ErrorCode {
     NotAVault,      // wrong password, or not a vault file of this program
     BadInput,       // malformed input that the caller asked us to read
     NotReadBack,    // a vault was written but does not read back with its password
+    LineBreak,      // a value to be written holds CR or LF; the detail names where (vault names, never a value)
 };
 
 struct Error {

@@ -121,7 +121,9 @@ int cmdExport(const std::vector<std::string> &args) {
         return usage("export: FILE is the vault itself; the export would replace it with plain text");
     TKluis kluis;
     if (int rc = open(kluis, vault)) return rc;
-    Secret tekst(SchrijfRecordTekst(kluis, GHuidigeVersie()));
+    auto geschreven = SchrijfRecordTekst(kluis, GHuidigeVersie());
+    if (!geschreven) return bestandsFout(geschreven.error());
+    Secret tekst(std::move(geschreven.value()));
     if (uitvoer.empty()) {
         std::fwrite(tekst.reveal().data(), 1, tekst.reveal().size(), stdout);
         if (std::fflush(stdout) != 0)

@@ -1,5 +1,7 @@
 #include "ui/ClipboardTimer.h"
 
+#include <algorithm>
+
 namespace rv {
 
 void TKlembordWisser::KopieerVeld(const std::string &tekst) {
@@ -17,6 +19,18 @@ int TKlembordWisser::KopieerWachtwoord(const std::string &tekst) {
     m_PwdOnClpbrdContent = tekst;
     m_klembord.setText(tekst, true);
     return Wachttijd;
+}
+
+int TKlembordWisser::remaining() const {
+    if (!m_PwdOnClpbrd) return 0;
+    return static_cast<int>(std::clamp<qint64>(m_klok.now().msecsTo(m_deadline), 0, Wachttijd));
+}
+
+bool TKlembordWisser::clearNow() {
+    m_deadline = m_klok.now();
+    bool verwijderd = false;
+    (void)Timer3Timer(verwijderd);
+    return verwijderd;
 }
 
 int TKlembordWisser::Timer3Timer(bool &verwijderd) {

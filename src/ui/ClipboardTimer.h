@@ -28,6 +28,12 @@ public:
 
     bool PwdOnClpbrd() const { return m_PwdOnClpbrd; }
 
+    // Milliseconds until the removal while a password waits, else 0.
+    int remaining() const;
+
+    // The program ends: a password still waiting is removed now, when the clipboard still holds it; true then.
+    bool clearNow();
+
 private:
     ClipboardPort &m_klembord;
     Clock &m_klok;

@@ -24,10 +24,27 @@ std::string BestandsFoutTekst(int VTaal, const Error &fout) {
         return kies(VTaal, "Bestand is beschadigd: ", "File is damaged: ") + fout.detail;
     case ErrorCode::NotReadBack:
         return std::string(OpslagMisTekst1) + "\n" + std::string(OpslagMisTekst2);
+    case ErrorCode::LineBreak:
+        return kies(VTaal, "Niet bewaard: een regeleinde in ", "Not saved: a line break in ") + fout.detail;
     case ErrorCode::NotAVault:
         break;
     }
     return std::string(UiText(VTaal, 980));
+}
+
+std::string lineBreakInFieldText(int VTaal) {
+    return kies(VTaal, "Een regeleinde past niet in dit veld; het veld houdt zijn vorige waarde.",
+                "A line break does not fit in this field; the field keeps its previous value.");
+}
+
+std::string lineBreakInNameText(int VTaal) {
+    return kies(VTaal, "Een naam kan geen regeleinde bevatten; er is niets veranderd.",
+                "A name cannot hold a line break; nothing was changed.");
+}
+
+std::string clipboardCountdownText(int VTaal, int seconds) {
+    const std::string s = std::to_string(seconds);
+    return kies(VTaal, "Wachtwoord op klembord, verwijderd over ", "Password on clipboard, removed in ") + s + " s";
 }
 
 std::string LeesMeldingTekst(int VTaal, const TLeesMelding &m) {

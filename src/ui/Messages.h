@@ -20,6 +20,13 @@ std::string LeesMeldingTekst(int VTaal, const TLeesMelding &m);
 // file's length less the length it had.
 std::string damagedLengthText(int VTaal, const std::string &pad, int64_t lengthDifference);
 
+// A value with a line break inside, refused: in a one-line field (which keeps its previous value) or as a name.
+std::string lineBreakInFieldText(int VTaal);
+std::string lineBreakInNameText(int VTaal);
+
+// The status bar while a copied password waits to be removed from the clipboard.
+std::string clipboardCountdownText(int VTaal, int seconds);
+
 // The save did not read back: both lines are Dutch in either language.
 inline constexpr std::string_view OpslagMisTekst1 = "iets is er mis...";
 inline constexpr std::string_view OpslagMisTekst2 = "Probeer nogmaals op te slaan met ander wachtwoord";

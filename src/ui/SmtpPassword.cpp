@@ -1,5 +1,6 @@
 #include "ui/SmtpPassword.h"
 
+#include "vault/Encoding.h"
 #include "vault/FileIO.h"
 
 #include <sodium.h>
@@ -21,9 +22,15 @@ int base31Digit(char c) {
     return -1;
 }
 
-// Two base-31 digits make at most 960: one or two UTF-8 bytes.
-void appendUtf8(std::string &out, unsigned code) {
-    if (code < 0x80) {
+// One character of the old form as UTF-8. The old program wrote Windows-1252 text, so codes 128 to 255 are that code
+// page's characters ("€" is 128); two base-31 digits make at most 960, and codes above 255 are taken as code points.
+void appendCharacter(std::string &out, unsigned code) {
+    if (code >= 0x80 && code <= 0xFF) {
+        const char byte = static_cast<char>(code);
+        std::string teken = Cp1252NaarUtf8(std::string_view(&byte, 1));
+        out += teken;
+        wipe(teken);
+    } else if (code < 0x80) {
         out += static_cast<char>(code);
     } else {
         out += static_cast<char>(0xC0 | (code >> 6));
@@ -131,7 +138,7 @@ Result<Secret> DecodeerBase31(std::string_view waarde) {
         const int hoog = base31Digit(waarde[i]), laag = base31Digit(waarde[i + 1]);
         if (hoog < 0 || laag < 0) return fail(ErrorCode::BadInput, "SMTPPwd: not a value this program wrote");
         const unsigned code = static_cast<unsigned>(hoog * 31 + laag);
-        if (code != 0) appendUtf8(Pwd.revealMutable(), code);
+        if (code != 0) appendCharacter(Pwd.revealMutable(), code);
     }
     if (waarde.size() % 2 == 1 && base31Digit(waarde.back()) < 0)
         return fail(ErrorCode::BadInput, "SMTPPwd: not a value this program wrote");

@@ -35,8 +35,8 @@ Result<std::string> SMTPPwdNaarIni(const Secret &Pwd, SecretStore &store, const 
 Result<Secret> SMTPPwdUitIni(const std::string &waarde, SecretStore &store, const std::string &sleutelBestand);
 
 // The old form: each pair of base-31 digits (case-insensitive) is one character code; a final single digit is
-// ignored. The codes are Unicode code points (the old program wrote Latin-1 text, codes up to 255), returned as
-// UTF-8; a code 0 is dropped. Fails when a character is not a base-31 digit.
+// ignored. Codes up to 255 are Windows-1252 characters, like every other text of the old program (128 is "€"); the
+// result is UTF-8; a code 0 is dropped. Fails when a character is not a base-31 digit.
 Result<Secret> DecodeerBase31(std::string_view waarde);
 
 } // namespace rv

@@ -162,6 +162,13 @@ TWijziging Verplaats(TKluis &kluis, const std::string &Item, const std::string &
     return TWijziging::Gedaan;
 }
 
+std::optional<std::string> singleLine(std::string_view waarde) {
+    const size_t eind = waarde.find_last_not_of("\r\n");
+    waarde = eind == std::string_view::npos ? std::string_view() : waarde.substr(0, eind + 1);
+    if (waarde.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+    return std::string(waarde);
+}
+
 TItem *ZoekItem(TKluis &kluis, const std::string &G, const std::string &I) {
     const auto at = std::find_if(kluis.Items.begin(), kluis.Items.end(),
                                  [&](const TItem &i) { return i.GroepsNaam == G && i.ItemNaam == I; });

@@ -4,7 +4,9 @@
 
 #include <QDate>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rv {
@@ -32,6 +34,10 @@ TWijziging VerwijderItem(TKluis &kluis, const std::string &G, const std::string 
 TWijziging HernoemItem(TKluis &kluis, const std::string &G, const std::string &I, const std::string &nieuw);
 // Moves item Item from group HGroep to group NGroep; Bestaat when NGroep holds an item of that name in any case.
 TWijziging Verplaats(TKluis &kluis, const std::string &Item, const std::string &HGroep, const std::string &NGroep);
+
+// A value for a one-line field or a name. Trailing CRs and LFs (a text copied from a terminal or a file usually ends
+// in one) are dropped; a line break anywhere else makes the value unusable: nothing then.
+std::optional<std::string> singleLine(std::string_view waarde);
 
 // The item (G, I), or nullptr.
 TItem *ZoekItem(TKluis &kluis, const std::string &G, const std::string &I);

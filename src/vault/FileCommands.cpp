@@ -10,6 +10,7 @@
 #include "vault/VaultFile.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace rv {
 
@@ -50,6 +51,22 @@ std::string TBestandOpdrachten::StartMap() const {
     return m_inst.VWorkFolder.empty() ? m_configMap : m_inst.VWorkFolder;
 }
 
+std::string TBestandOpdrachten::fileForSettings() const {
+    std::string naam = NaamVoorIni(m_status.Titel, m_kluis.Bestand);
+    return naam.empty() ? m_status.rememberedFile : naam;
+}
+
+std::optional<std::string> TBestandOpdrachten::chooseSaveName() {
+    // Saving a vault that has a file proposes that very file, so that Enter replaces it and no copy of the same name
+    // is left elsewhere.
+    const std::string &Bestand = m_kluis.Bestand;
+    const std::string map = Bestand.empty() || MapDeel(Bestand).empty() ? StartMap() : MapDeel(Bestand);
+    const auto naam =
+        m_prompter.chooseSaveFile(map, BestandsnaamDeel(Bestand.empty() ? m_status.SaveDialogNaam : Bestand));
+    if (naam) m_status.SaveDialogNaam = *naam;
+    return naam;
+}
+
 void TBestandOpdrachten::Init(bool Nieuw) {
     m_diag.DebugGen("Init", std::string("Start: nieuw=") + (Nieuw ? "-1" : "0"));
     m_kluis.Groepen = {TGroep{"Netwerk"}, TGroep{"Internet"}};
@@ -77,7 +94,8 @@ TWachtwoord TBestandOpdrachten::VraagWachtwoord(bool Extern, const std::string &
             (void)LeesBits(pad, b25, b27);
             m_kluis.BBFPA = b25;
             m_kluis.Pogingen = b27;
-            caption = PogingTitel(VTaal, b25, b27, m_inst.GBFPA);
+            // Without a configured number the file's own number of allowed attempts is the total.
+            caption = PogingTitel(VTaal, b25, b27, m_inst.GBFPA > 0 ? m_inst.GBFPA : b25);
             prompt += BestandsnaamDeel(pad);
         }
         prompt += ":";
@@ -94,14 +112,15 @@ TWachtwoord TBestandOpdrachten::VraagWachtwoord(bool Extern, const std::string &
 }
 
 bool TBestandOpdrachten::schrijfKluis(const std::string &naam, const TWachtwoord &pw) {
-    m_kluis.Bestand = naam;
+    // The vault takes the new name only once the file has been written and checked: after a failure the title, the
+    // settings and the next save still name the file the vault came from.
+    const std::string previousFile = std::exchange(m_kluis.Bestand, naam);
     m_kluis.GWachtwoord = pw.S;
     const TStempel stempel = StempelPogingen(m_status.LBFP, m_inst.GBFP, m_inst.GBFPA);
-    m_kluis.BBFPA = stempel.BBFPA;
-    m_kluis.Pogingen = stempel.Pogingen;
     m_diag.DebugGen("Exporteer", "Coderen: start");
     const Status st = Exporteer(m_kluis, pw.k, stempel.BBFPA, stempel.Pogingen);
     if (!st) {
+        m_kluis.Bestand = previousFile;
         m_diag.DebugGen("Exporteer", "controle is niet OK");
         if (st.error().code == ErrorCode::NotReadBack) {
             m_prompter.tell(std::string(OpslagMisTekst1));
@@ -112,31 +131,34 @@ bool TBestandOpdrachten::schrijfKluis(const std::string &naam, const TWachtwoord
         return false;
     }
     m_diag.DebugGen("Exporteer", "controle is OK");
+    m_kluis.BBFPA = stempel.BBFPA;
+    m_kluis.Pogingen = stempel.Pogingen;
+    m_status.rememberedFile.clear();
     m_prompter.tell(naam + " " + std::string(UiText(m_inst.VTaal, 910)));
     titel(TitelVoor(naam));
     return true;
 }
 
-void TBestandOpdrachten::VraagBewaren(bool metBackup) {
-    if (!IsVeranderd(m_status.Titel)) return;
-    if (!m_prompter.confirm(std::string(UiText(m_inst.VTaal, 920)), std::string(UiText(m_inst.VTaal, 921)))) return;
-    const auto naam = m_prompter.chooseSaveFile(StartMap(), BestandsnaamDeel(m_status.SaveDialogNaam));
-    if (!naam) return;
-    m_status.SaveDialogNaam = *naam;
+bool TBestandOpdrachten::VraagBewaren(bool metBackup) {
+    if (!IsVeranderd(m_status.Titel)) return true;
+    if (!m_prompter.confirm(std::string(UiText(m_inst.VTaal, 920)), std::string(UiText(m_inst.VTaal, 921))))
+        return true;
+    // From here on the user asked for a save: anything short of a written vault stops the calling command, which
+    // would otherwise throw the changes away.
+    const auto naam = chooseSaveName();
+    if (!naam) return false;
     const TWachtwoord pw = VraagWachtwoord(true);
     if (!pw.geldig()) {
         tell(930);
-        return;
+        return false;
     }
     if (metBackup) BackupBestand(m_kluis.Bestand, m_inst.GBackup, m_clock.now(), GHuidigeVersie());
-    schrijfKluis(*naam, pw);
+    return schrijfKluis(*naam, pw);
 }
 
 void TBestandOpdrachten::Bewaar() {
-    const std::string voorstel = BestandsnaamDeel(m_kluis.Bestand.empty() ? m_status.SaveDialogNaam : m_kluis.Bestand);
-    const auto naam = m_prompter.chooseSaveFile(StartMap(), voorstel);
+    const auto naam = chooseSaveName();
     if (!naam) return;
-    m_status.SaveDialogNaam = *naam;
     const TWachtwoord pw = VraagWachtwoord(true);
     if (pw.geldig()) {
         // The copy is of the file last opened or saved, before the name changes.
@@ -149,8 +171,9 @@ void TBestandOpdrachten::Bewaar() {
 }
 
 void TBestandOpdrachten::Nieuw() {
-    VraagBewaren(false);
+    if (!VraagBewaren(false)) return;
     Init(true);
+    m_status.rememberedFile.clear();
     m_kluis.GPincode = std::string(StandaardPincode);
     m_diag.Log("BestandNieuw", "New file created.");
 }
@@ -173,6 +196,8 @@ void TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtw
     switch (uit.soort) {
     case TOpenUitkomst::Mislukt:
         m_diag.DebugGen("ReadHeader", "Header niet OK");
+        // A destroyed file is no vault to come back to.
+        if (uit.aftelling == TAftelling::Vernietigd && m_status.rememberedFile == naam) m_status.rememberedFile.clear();
         faalpad(uit.aftelling);
         return;
     case TOpenUitkomst::BestandsFout:
@@ -186,6 +211,7 @@ void TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtw
     case TOpenUitkomst::Geopend:
         break;
     }
+    m_status.rememberedFile.clear();
     m_diag.DebugGen("ReadHeader", "Header OK");
     m_diag.DebugGen("Importeer", "Groepen=" + std::to_string(m_kluis.Groepen.size()) +
                                      ", Items=" + std::to_string(m_kluis.Items.size()));
@@ -200,10 +226,10 @@ void TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtw
     }
 }
 
-void TBestandOpdrachten::Open() {
-    VraagBewaren(true);
+bool TBestandOpdrachten::Open() {
+    if (!VraagBewaren(true)) return false;
     const auto naam = m_prompter.chooseOpenFile(StartMap(), BestandsnaamDeel(m_status.OpenDialogNaam));
-    if (!naam) return;
+    if (!naam) return true;
     m_status.OpenDialogNaam = *naam;
     // The chosen name becomes Bestand only once the file is read: after a cancelled prompt a later save must not
     // back up or propose a file the user did not open.
@@ -214,20 +240,24 @@ void TBestandOpdrachten::Open() {
             tell(930);
     }
     m_diag.Log("BestandOpen", "File opened.");
+    return true;
 }
 
 void TBestandOpdrachten::OpenVoor23() {
     tell(6020);
     if (!m_prompter.confirm(std::string(UiText(m_inst.VTaal, 6030)), std::string(UiText(m_inst.VTaal, 6040)))) return;
     m_kluis.GOudeVersie = true;
-    Open();
+    const bool goOn = Open();
     m_kluis.GOudeVersie = false;
-    Bewaar();
+    if (goOn) Bewaar();
 }
 
 void TBestandOpdrachten::Heropen(const std::string &naam) {
     // As in Open, the name becomes Bestand only once the file is read; until then the demonstration vault has none.
+    // The settings keep naming it all the same: a mistyped password or a drive not yet mounted must not make the
+    // next start forget the user's vault.
     m_kluis.Bestand.clear();
+    m_status.rememberedFile = naam;
     // A vault moved away since the last run: one message naming it, and no password is asked for it.
     if (ontbreekt(naam)) return;
     m_diag.DebugGen("LeesIni", "voor VraagWachtwoord");

@@ -10,6 +10,7 @@
 #include "vault/Model.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace rv {
@@ -20,6 +21,9 @@ struct TVensterStatus {
     bool LBFP = false;                    // brute-force protection on for this run (File menu "BFP")
     std::string SaveDialogNaam;           // the last name confirmed in the save dialog
     std::string OpenDialogNaam;           // the last name confirmed in the open dialog
+    // The vault named in the settings whose reopen at start failed: the settings keep naming it until another vault
+    // is opened, created or saved.
+    std::string rememberedFile;
 };
 
 // A master password as entered, with its key numbers (all 0 when none was entered).
@@ -49,12 +53,15 @@ public:
     // Extern: a new password, typed twice. Otherwise the password of the file pad, with the attempt caption.
     TWachtwoord VraagWachtwoord(bool Extern, const std::string &pad = {});
 
-    // When the vault has unsaved changes: "save first?", and on Yes the save dialog and a new password. The caller
-    // goes on whatever was answered. metBackup: make the dated copy of the file last opened or saved.
-    void VraagBewaren(bool metBackup);
+    // When the vault has unsaved changes: "save first?", and on Yes the save dialog and a new password. True when
+    // the caller may go on: nothing to save, "No", or saved. False when the user chose Yes and the vault was not
+    // saved (dialog or password cancelled, the write failed; the user has been told): the caller stops and the
+    // vault stays as it is. metBackup: make the dated copy of the file last opened or saved.
+    bool VraagBewaren(bool metBackup);
 
     void Nieuw();
-    void Open();
+    // False when the save-first question stopped it.
+    bool Open();
     void OpenVoor23();
     void Bewaar();
 
@@ -67,9 +74,15 @@ public:
     // The folder the file dialogs start in: the work folder, or the configuration folder when none is set.
     std::string StartMap() const;
 
+    // The vault file the settings name for the next start: the open vault's, or the one whose reopen failed.
+    std::string fileForSettings() const;
+
 private:
     void leesKluis(const std::string &naam, const Secret &wachtwoord);
     bool schrijfKluis(const std::string &naam, const TWachtwoord &pw);
+    // The save dialog: in the folder of the vault's file with its name, or for a vault that has none in the start
+    // folder with the name last confirmed there.
+    std::optional<std::string> chooseSaveName();
     void faalpad(TAftelling aftelling);
     // A file that is not there: says so, naming it.
     bool ontbreekt(const std::string &naam);

@@ -209,8 +209,54 @@ std::vector<std::string_view> SplitRegels(std::string_view tekst) {
 
 namespace {
 
-void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
-             Schrijver &s) {
+// Whether s holds a CR or an LF. Eight bytes at a time: a word without a byte below 14 (CR is 13, LF 10) needs no
+// closer look, and text hardly ever holds such a byte.
+bool hasLineBreak(std::string_view s) {
+    constexpr uint64_t Eens = 0x0101010101010101, Hoog = 0x8080808080808080;
+    const char *p = s.data();
+    const size_t n = s.size();
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + k, 8);
+        if (((w - 14 * Eens) & ~w & Hoog) == 0) continue;
+        for (size_t i = k; i < k + 8; ++i)
+            if (p[i] == '\r' || p[i] == '\n') return true;
+    }
+    for (; k < n; ++k)
+        if (p[k] == '\r' || p[k] == '\n') return true;
+    return false;
+}
+
+// The first value of the item that holds a line break, by its tag name; nullptr when none does.
+const char *lineBreakIn(const TItem &i) {
+    const std::pair<const char *, const std::string *> velden[] = {
+        {"Name", &i.ItemNaam},
+        {"URL", &i.URL},
+        {"UserName", &i.Gebruikersnaam},
+        {"Password", &i.Wachtwoord},
+        {"Tekens", &i.Tekens},
+        {"Extra", &i.Extra},
+        {"LoginSequence", &i.EditLoginSequence},
+    };
+    for (const auto &[tag, waarde] : velden)
+        if (hasLineBreak(*waarde)) return tag;
+    if (i.Notitie)
+        for (const auto &l : *i.Notitie)
+            if (hasLineBreak(l)) return "Notes";
+    return nullptr;
+}
+
+// A line break inside a value would end its line early: the rest of the value would be lost on reading, or be read
+// as a tag of its own.
+Error lineBreakError(std::string plek) {
+    return fail(ErrorCode::LineBreak, std::move(plek));
+}
+
+Status schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
+               Schrijver &s) {
+    if (hasLineBreak(kluis.GPincode)) return lineBreakError("Pincode");
+    if (hasLineBreak(kluis.Bestand)) return lineBreakError("FileName " + kluis.Bestand);
     Sorteer(kluis);
 
     s.regel(0, "<Header>");
@@ -237,10 +283,13 @@ void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<s
             for (const auto &naam : *GroepenSelected)
                 keren += naam == g.GroepsNaam;
         }
+        if (keren > 0 && hasLineBreak(g.GroepsNaam)) return lineBreakError(g.GroepsNaam);
         for (size_t k = 0; k < keren; ++k) {
             s.regel(0, "<Group>");
             s.regel(1, "<Name: ", g.GroepsNaam, ">");
             for (const TItem *i : perGroep[gi]) {
+                if (const char *tag = lineBreakIn(*i))
+                    return lineBreakError(g.GroepsNaam + " / " + i->ItemNaam + " / " + tag);
                 s.regel(1, "<Item>");
                 s.veld("<Name: ", i->ItemNaam);
                 s.veld("<URL: ", i->URL);
@@ -262,6 +311,7 @@ void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<s
         }
     }
     s.geefDoor();
+    return success();
 }
 
 } // namespace
@@ -280,18 +330,24 @@ size_t RecordTekstGrootte(const TKluis &kluis) {
     return grootte;
 }
 
-std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
-                               const std::vector<std::string> *GroepenSelected) {
+Result<std::string> SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
+                                       const std::vector<std::string> *GroepenSelected) {
     std::string uit;
     uit.reserve(RecordTekstGrootte(kluis));
-    SchrijfRecordTekst(kluis, GHuidigeVersie, GroepenSelected, [&](std::string_view stuk) { uit += stuk; });
+    const Status st =
+        SchrijfRecordTekst(kluis, GHuidigeVersie, GroepenSelected, [&](std::string_view stuk) { uit += stuk; });
+    if (!st) {
+        wipe(uit);
+        return st.error();
+    }
     return uit;
 }
 
-void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
-                        const std::function<void(std::string_view)> &uitvoer) {
+Status SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
+                          const std::vector<std::string> *GroepenSelected,
+                          const std::function<void(std::string_view)> &uitvoer) {
     Schrijver s(uitvoer);
-    schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
+    return schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Result.h"
 #include "vault/Model.h"
 
 #include <functional>
@@ -34,15 +35,20 @@ struct TLeesMelding {
 // The record text of the vault: the header and miscellaneous block, then the groups in sorted order, each with its
 // items in sorted order. Sorts the vault's arrays in place. When GroepenSelected is given (an export of chosen
 // groups), a group is written once for every equal name in it; otherwise every group name is written once.
-std::string SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
-                               const std::vector<std::string> *GroepenSelected = nullptr);
+// Every line ends at the first CR or LF, so a value that holds one cannot be written: the writer then fails with
+// ErrorCode::LineBreak and a detail naming the place ("group / item / tag", the group name alone, "Pincode" or
+// "FileName" and the path).
+Result<std::string> SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
+                                       const std::vector<std::string> *GroepenSelected = nullptr);
 
 // A little more than the length of the record text of the vault (with every group written once).
 size_t RecordTekstGrootte(const TKluis &kluis);
 
-// The same text handed out in pieces of some tens of kilobytes, so that a large vault is never held whole.
-void SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
-                        const std::function<void(std::string_view)> &uitvoer);
+// The same text handed out in pieces of some tens of kilobytes, so that a large vault is never held whole. After a
+// failure the pieces handed out so far are an incomplete text: the receiver drops them.
+Status SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
+                          const std::vector<std::string> *GroepenSelected,
+                          const std::function<void(std::string_view)> &uitvoer);
 
 // Reads a record text into the vault, replacing its groups and items. The PIN changes only when the text carries
 // one of at least four characters. Lines end at CR, LF or CR LF. Groups of the same name are kept as one (see

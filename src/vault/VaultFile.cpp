@@ -116,7 +116,7 @@ std::optional<uint64_t> findOriginalLength(const std::string &BN, std::string_vi
     return std::nullopt;
 }
 
-std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k) {
+Result<std::string> MaakKluisStroom(TKluis &kluis, const TSleutels &k) {
     const std::string header = HeaderTekst();
     std::string stroom;
     stroom.reserve(8 + header.size() + 2 * RecordTekstGrootte(kluis));
@@ -124,8 +124,9 @@ std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k) {
     const size_t lengteAt = stroom.size();
     SchrijfLengte(stroom, 0); // filled in when the body's length is known
     TVercijferaar vercijferaar = MaakVercijferaar(k.C1, k.C2, k.C3);
-    SchrijfRecordTekst(kluis, GHuidigeVersie(), nullptr,
-                       [&](std::string_view stuk) { vercijferaar.voegToe(stroom, stuk); });
+    const Status st = SchrijfRecordTekst(kluis, GHuidigeVersie(), nullptr,
+                                         [&](std::string_view stuk) { vercijferaar.voegToe(stroom, stuk); });
+    if (!st) return st.error();
     std::string lengte;
     SchrijfLengte(lengte, static_cast<uint32_t>(stroom.size() - lengteAt - 4));
     stroom.replace(lengteAt, 4, lengte);
@@ -135,7 +136,9 @@ std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k) {
 Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogingen) {
     const Secret pwdBytes = passwordBytes(kluis.GWachtwoord.reveal());
     const std::string &pwd = pwdBytes.reveal();
-    std::string stroom = MaakKluisStroom(kluis, k);
+    auto gemaakt = MaakKluisStroom(kluis, k);
+    if (!gemaakt) return gemaakt.error();
+    std::string stroom = std::move(gemaakt.value());
     const size_t size = stroom.size();
     CodeerSchrijf(stroom, pwd, BBFPA, Pogingen);
 

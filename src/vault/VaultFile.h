@@ -50,11 +50,12 @@ inline constexpr uint64_t LengthSearchAbove = uint64_t(16) << 20;
 std::optional<uint64_t> findOriginalLength(const std::string &BN, std::string_view pwdBytes, const TSleutels &k);
 
 // The bytes of a vault file in the current format, before and after scrambling.
-std::string MaakKluisStroom(TKluis &kluis, const TSleutels &k);
+Result<std::string> MaakKluisStroom(TKluis &kluis, const TSleutels &k);
 
 // Writes the vault in the current format to kluis.Bestand with kluis.GWachtwoord (scrambled with its passwordBytes;
-// k must be MaakSleutels of the same password), atomically, and checks that it
-// reads back. The attempt bytes are written in clear (0, 0 for an unprotected file). Sorts the vault's arrays.
+// k must be MaakSleutels of the same password), atomically, and checks that it reads back. The attempt bytes are
+// written in clear (0, 0 for an unprotected file). Sorts the vault's arrays. A value holding a line break fails with
+// LineBreak before anything is written.
 Status Exporteer(TKluis &kluis, const TSleutels &k, uint8_t BBFPA, uint8_t Pogingen);
 
 // What a reader gives back: the vault's content and what it passed over.

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     MaakUtf8(tekst);
     TKluis k;
     LeesRecordTekst(tekst, k);
-    (void)SchrijfRecordTekst(k, "5.0");
+    // Whatever the reader takes in, it hands out values that can be written again.
+    if (!SchrijfRecordTekst(k, "5.0")) __builtin_trap();
     (void)LeesDatum(input);
     (void)HeaderKlopt(input);
 

@@ -57,7 +57,7 @@ std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord
 
 std::string MaakBestandVanVersie(TKluis kluis, const std::string &wachtwoord, const std::string &versie) {
     const TSleutels k = MaakSleutels(wachtwoord);
-    const std::string tekst = SchrijfRecordTekst(kluis, versie);
+    const std::string tekst = SchrijfRecordTekst(kluis, versie).value();
     std::string stroom = Stroom(header(versie), EncryptRaw(tekst, k.C1 + GetVersionNumber(1, versie), k.C2, k.C3));
     CodeerSchrijf(stroom, passwordBytes(wachtwoord).reveal(), 0, 0);
     return stroom;

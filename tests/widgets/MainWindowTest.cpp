@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace rv {
@@ -78,6 +79,26 @@ TEST_F(MainWindow, ALastVaultThatIsGoneIsNamedOnceAndTheOtherSettingsStillCount)
     EXPECT_EQ(venster->instellingen().VTaal, 2000);
 }
 
+// A mistyped or cancelled password at start does not make the next start forget the vault: the settings keep
+// naming it until the user opens, creates or saves another one.
+TEST_F(MainWindow, AFailedReopenKeepsTheVaultForTheNextStart) {
+    const std::string pad = maakKluis("prive.zvk");
+    writeFile(cfg(), "[LANGUAGE]\nTaal=UK\n[FILE]\nName=" + pad + "\n");
+    for (const char *answer : {"Verkeerd-Getypt", ""}) {
+        SCOPED_TRACE(answer);
+        prompter.geheim(answer);
+        start();
+        EXPECT_EQ(venster->windowTitle(), "Rudavadu [new file]");
+        sluit();
+        EXPECT_NE(readFile(cfg()).find("Name=" + pad + "\n"), std::string::npos) << readFile(cfg());
+    }
+    prompter.geheim("");
+    start();
+    venster->mnuBestandNieuw->trigger();
+    sluit();
+    EXPECT_NE(readFile(cfg()).find("Name=\n"), std::string::npos) << "New is another vault";
+}
+
 TEST_F(MainWindow, ClosingAModifiedVaultAnsweringNoSavesNothingButTheSettings) {
     const std::string pad = maakKluis("prive.zvk");
     writeFile(cfg(), "[FILE]\nName=" + pad + "\n");
@@ -102,9 +123,31 @@ TEST_F(MainWindow, OldVersionSwitchShowsTheMenuItemAndTwoMessages) {
     EXPECT_EQ(prompter.berichten[1].rfind("Files prior to version 2.3", 0), 0u);
 }
 
-// With every diagnostic on, a whole open, edit, save and close leaves no secret in the configuration folder.
+// With every diagnostic on, a whole open, edit, save and close leaves no secret in the configuration folder: no
+// password, PIN, name or field value of the vault.
 TEST_F(MainWindow, NoSecretReachesAnyFileOfTheConfigurationFolder) {
     const std::string pad = maakKluis("prive.zvk", 3);
+    const std::vector<std::string> content = {"Groep-Geheim-1", "Item-Geheim-2",   "https://url-geheim-3.example",
+                                              "Naam-Geheim-4",  "Extra-Geheim-5",  "Tekens-Geheim-6",
+                                              "Login-Geheim-7", "Notitie-Geheim-8"};
+    {
+        TKluis k;
+        k.Bestand = pad;
+        k.GWachtwoord = Secret(Wachtwoord);
+        k.GPincode = Pincode;
+        k.Groepen = {{content[0]}};
+        k.Items.push_back({.GroepsNaam = content[0],
+                           .ItemNaam = content[1],
+                           .URL = content[2],
+                           .Gebruikersnaam = content[3],
+                           .Wachtwoord = "Zeer-Geheim-42",
+                           .Tekens = content[5],
+                           .Extra = content[4],
+                           .EditLoginSequence = content[6],
+                           .Notitie = {{content[7]}}});
+        ASSERT_TRUE(Exporteer(k, MaakSleutels(Wachtwoord), 3, 3));
+    }
+    const std::string newItem = "Nieuw-Item-Geheim-9";
     const std::string smtp = "Smtp-Geheim-77";
     writeFile(cfg(), "[BRUTE FORCE PROTECTION]\nBfp=-1\nBfpAantal=3\n[FILE]\nName=" + pad + "\n");
     prompter.geheim("Fout-Wachtwoord-1");
@@ -115,6 +158,13 @@ TEST_F(MainWindow, NoSecretReachesAnyFileOfTheConfigurationFolder) {
     prompter.open(pad).geheim(Wachtwoord);
     venster->mnuBestandOpen->trigger();
     ASSERT_EQ(venster->windowTitle(), "Rudavadu [prive.zvk]");
+    venster->lstGroepen->setCurrentRow(0);
+    prompter.tekst(newItem);
+    venster->tbtItemToevoegen->trigger();
+    ASSERT_EQ(lijst(venster->lstGroep),
+              (QStringList{QString::fromStdString(content[1]), QString::fromStdString(newItem)}));
+    venster->lstGroep->setCurrentRow(0);
+    ASSERT_EQ(venster->edtURL->text().toStdString(), content[2]);
     venster->instellingen().GSMTPPwd = Secret(smtp);
     venster->Veranderd(true);
     prompter.bewaarAls(pad).nieuwWachtwoord(nieuw);
@@ -127,13 +177,16 @@ TEST_F(MainWindow, NoSecretReachesAnyFileOfTheConfigurationFolder) {
     EXPECT_NE(readFile(config.file("Rudavadu.debug")).find("gWachtwoord=*****"), std::string::npos);
     QDirIterator it(QString::fromStdString(config.path()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     int bestanden = 0;
+    std::vector<std::string> secrets = {Wachtwoord,          nieuw,  Pincode, "Zeer-Geheim-42", smtp,
+                                        "Fout-Wachtwoord-1", newItem};
+    secrets.insert(secrets.end(), content.begin(), content.end());
     while (it.hasNext()) {
         const std::string inhoud = readFile(it.next().toStdString());
         ++bestanden;
-        for (const std::string &geheim :
-             {Wachtwoord, nieuw, Pincode, std::string("Zeer-Geheim-42"), smtp, std::string("Fout-Wachtwoord-1")})
+        for (const std::string &geheim : secrets)
             EXPECT_EQ(inhoud.find(geheim), std::string::npos) << it.fileName().toStdString() << " holds " << geheim;
     }
+    EXPECT_NE(readFile(config.file("Rudavadu.debug")).find("MenuItemToevoegen: s=*****"), std::string::npos);
     EXPECT_GE(bestanden, 3);
 }
 

@@ -34,7 +34,7 @@ struct Gezien {
 
 // Calls InputForm; the answer sees the dialog, then ends it: "ok" after typing typ, "cancel", "escape" or "close".
 bool vraag(QWidget *parent, bool Msk, QString &S, const QString &manier, const QString &typ = {},
-           Gezien *gezien = nullptr, int VTaal = rv::C_NL) {
+           Gezien *gezien = nullptr, int VTaal = rv::C_NL, const rv::TInvoerHulp &hulp = {}) {
     bool beantwoord = false;
     ModalAnswer<rv::TfrmInput> antwoord([&](rv::TfrmInput *d) {
         if (gezien) {
@@ -64,7 +64,7 @@ bool vraag(QWidget *parent, bool Msk, QString &S, const QString &manier, const Q
         beantwoord = true;
     });
     const bool uit = rv::InputForm(parent, VTaal, QStringLiteral("Groep hernoemen"),
-                                   QStringLiteral("Geef nieuwe naam:"), Msk, S, {});
+                                   QStringLiteral("Geef nieuwe naam:"), Msk, S, hulp);
     if (!beantwoord) qWarning("the input dialog never came");
     return beantwoord && uit;
 }
@@ -125,6 +125,36 @@ private slots:
         QCOMPARE(invoer, S);
         // The field keeps nothing once the dialog is closed.
         QVERIFY(edtInput(gezien.dialoog)->text().isEmpty());
+    }
+
+    // OK and every kind of cancel write their debug entries while the dialog is still open and once it is closed.
+    void okAndCancelWriteDebugEntriesAroundTheClosing_data() {
+        QTest::addColumn<QString>("manier");
+        QTest::addColumn<QString>("Pr");
+        QTest::newRow("OK") << "ok"
+                            << "btnOkClick";
+        QTest::newRow("Enter") << "enter"
+                               << "btnOkClick";
+        QTest::newRow("Cancel") << "cancel"
+                                << "btnCancelClick";
+        QTest::newRow("Escape") << "escape"
+                                << "btnCancelClick";
+        QTest::newRow("close box") << "close"
+                                   << "btnCancelClick";
+    }
+
+    void okAndCancelWriteDebugEntriesAroundTheClosing() {
+        QFETCH(QString, manier);
+        QFETCH(QString, Pr);
+        QStringList entries;
+        rv::TInvoerHulp hulp;
+        hulp.DebugGen = [&](const char *pr, const char *msg) {
+            const bool open = QApplication::activeModalWidget() != nullptr;
+            entries << QString::fromLatin1(pr) + ": " + msg + (open ? " (open)" : " (closed)");
+        };
+        QString S = QStringLiteral("Bank");
+        vraag(&m_venster, false, S, manier, "Werk", nullptr, rv::C_NL, hulp);
+        QCOMPARE(entries, (QStringList{Pr + ": before Close (open)", Pr + ": after Close (closed)"}));
     }
 
     // One dialog serves both calls; the second call's cancel must not return the first call's text.

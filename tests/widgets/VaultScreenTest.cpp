@@ -1,6 +1,7 @@
 #include "widgets/MainWindowFixture.h"
 
 #include "platform/qt/QtClipboard.h"
+#include "ui/Messages.h"
 #include "ui/TextTable.h"
 #include "ui/widgets/DetailPanel.h"
 #include "vault/RecordText.h"
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace rv {
 namespace {
@@ -216,15 +219,23 @@ TEST_F(VaultScreen, APasswordLeavesTheClipboardAfterThirtySecondsUnlessReplaced)
     EXPECT_TRUE(klembord.geheim) << "marked for clipboard managers";
     EXPECT_TRUE(venster->Timer3->isActive());
 
-    klok.nu = klok.nu.addSecs(20);
+    // The notice stands in the status bar with the seconds left; it never takes the focus from anything.
+    EXPECT_EQ(venster->clipboardNotice->text(), "Password on clipboard, removed in 30 s");
+    klok.nu = klok.nu.addSecs(12);
+    venster->showClipboardState();
+    EXPECT_EQ(venster->clipboardNotice->text(), "Password on clipboard, removed in 18 s");
+
+    klok.nu = klok.nu.addSecs(8);
     venster->Panel3->btnWachtwoordClipboard->click(); // the second copy starts the 30 seconds again
     klok.nu = klok.nu.addSecs(10);
     venster->Timer3Timer();
     EXPECT_EQ(klembord.inhoud, "b4nk");
+    EXPECT_EQ(venster->clipboardNotice->text(), "Password on clipboard, removed in 20 s");
     klok.nu = klok.nu.addSecs(20);
     venster->Timer3Timer();
     EXPECT_EQ(klembord.inhoud, "");
-    EXPECT_EQ(prompter.berichten, std::vector<std::string>{uk(6000)});
+    EXPECT_EQ(venster->clipboardNotice->text(), QString::fromStdString(uk(6000)));
+    EXPECT_TRUE(prompter.berichten.empty()) << "no message box";
 
     // Other content is left alone, and a field copy cancels the removal.
     venster->Panel3->btnWachtwoordClipboard->click();
@@ -236,19 +247,73 @@ TEST_F(VaultScreen, APasswordLeavesTheClipboardAfterThirtySecondsUnlessReplaced)
     venster->Panel3->btnURLClipboard->click();
     EXPECT_FALSE(venster->Timer3->isActive());
     EXPECT_FALSE(klembord.geheim);
+    EXPECT_TRUE(venster->clipboardNotice->text().isEmpty());
     klok.nu = klok.nu.addSecs(30);
     venster->Timer3Timer();
     EXPECT_EQ(klembord.inhoud, "https://bank.example");
-    EXPECT_EQ(prompter.berichten.size(), 1u);
+    EXPECT_TRUE(prompter.berichten.empty());
 
-    // Ctrl+C in a password shown in the clear is the copy command: marked, and removed in time.
+    // Below message level 2 the removal is silent.
+    venster->instellingen().VSMode = 1;
+    venster->Panel3->btnWachtwoordClipboard->click();
+    klok.nu = klok.nu.addSecs(30);
+    venster->Timer3Timer();
+    EXPECT_EQ(klembord.inhoud, "");
+    EXPECT_TRUE(venster->clipboardNotice->text().isEmpty());
+}
+
+// A password shown in the clear leaves the field only through the copy command: copying and cutting by key or by
+// the context menu put it on the clipboard marked, to be removed after 30 seconds.
+TEST_F(VaultScreen, EveryWayOutOfThePasswordFieldIsTheCopyCommand) {
+    kies("Bank", "Login");
     venster->Panel3->tbtPasswordChar->click();
     ASSERT_EQ(venster->edtWachtwoord->echoMode(), QLineEdit::Normal);
-    venster->edtWachtwoord->selectAll();
-    QTest::keySequence(venster->edtWachtwoord, QKeySequence::Copy);
-    EXPECT_EQ(klembord.inhoud, "b4nk");
-    EXPECT_TRUE(klembord.geheim);
-    EXPECT_TRUE(venster->Timer3->isActive());
+    struct Way {
+        const char *what;
+        std::function<void()> take;
+        QString left; // what the field keeps
+    };
+    const Way ways[] = {
+        {"Ctrl+C", [&] { QTest::keySequence(venster->edtWachtwoord, QKeySequence::Copy); }, "b4nk"},
+        {"Ctrl+X", [&] { QTest::keyClick(venster->edtWachtwoord, Qt::Key_X, Qt::ControlModifier); }, ""},
+        {"Shift+Del", [&] { QTest::keyClick(venster->edtWachtwoord, Qt::Key_Delete, Qt::ShiftModifier); }, ""},
+        {"context menu",
+         [&] {
+             emit venster->edtWachtwoord->customContextMenuRequested(QPoint(2, 2));
+             venster->popCopieer->trigger();
+             venster->PopupMenu1->hide();
+         },
+         "b4nk"},
+    };
+    for (const Way &w : ways) {
+        SCOPED_TRACE(w.what);
+        klembord.setText("iets anders", false);
+        venster->edtWachtwoord->setText("b4nk");
+        venster->edtWachtwoord->setFocus(Qt::OtherFocusReason);
+        venster->edtWachtwoord->selectAll();
+        w.take();
+        EXPECT_EQ(klembord.inhoud, "b4nk");
+        EXPECT_TRUE(klembord.geheim);
+        EXPECT_TRUE(venster->Timer3->isActive());
+        EXPECT_EQ(venster->edtWachtwoord->text(), w.left);
+        venster->Timer3->stop();
+    }
+}
+
+// Ending the program removes a password that still waits on the clipboard, and leaves anything else alone.
+TEST_F(VaultScreen, APasswordWaitingOnTheClipboardLeavesWithTheProgram) {
+    kies("Bank", "Login");
+    venster->Panel3->btnWachtwoordClipboard->click();
+    klembord.setText("van een ander programma", false);
+    venster->close();
+    EXPECT_EQ(klembord.inhoud, "van een ander programma");
+
+    venster->show();
+    kies("Bank", "Login");
+    venster->Panel3->btnWachtwoordClipboard->click();
+    ASSERT_EQ(klembord.inhoud, "b4nk");
+    venster->close();
+    EXPECT_EQ(klembord.inhoud, "");
 }
 
 TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
@@ -346,6 +411,187 @@ TEST_F(VaultScreen, ExpiryControlsAndNotesMoveWithThePanelHeight) {
         EXPECT_EQ(notitiesOp1, g.plaats == P::AllesOpPagina1) << g.H;
         EXPECT_EQ(venster->Panel3->TabSheet1->isAncestorOf(venster->lblDatum), g.plaats != P::AllesOpPagina2);
     }
+}
+
+// A line break pasted into a one-line field or typed into a name dialog never reaches the vault: trailing ones are
+// dropped, one inside is refused and the user told. Saved and opened again, every value is whole.
+TEST_F(VaultScreen, LineBreaksInFieldsAndNamesNeverReachTheVault) {
+    kies("Bank", "Login");
+    prompter.berichten.clear(); // the expiry message
+    bezoek(venster->edtWachtwoord, [&] {
+        venster->edtWachtwoord->clear();
+        venster->edtWachtwoord->insert("Nieuw-Geheim-7\r\n");
+    });
+    EXPECT_EQ(item("Bank", "Login").Wachtwoord, "Nieuw-Geheim-7");
+    EXPECT_EQ(venster->edtWachtwoord->text(), "Nieuw-Geheim-7");
+    EXPECT_TRUE(prompter.berichten.empty());
+
+    bezoek(venster->edtURL, [&] { venster->edtURL->insert("\nb"); });
+    EXPECT_EQ(prompter.berichten, std::vector<std::string>{lineBreakInFieldText(C_UK)});
+    EXPECT_EQ(venster->edtURL->text(), "https://bank.example") << "the field keeps its previous value";
+    EXPECT_EQ(item("Bank", "Login").URL, "https://bank.example");
+
+    prompter.berichten.clear();
+    prompter.tekst("Reizen\n");
+    venster->mnuGroepenToevoegen->trigger();
+    prompter.tekst("Rei\nzen");
+    venster->mnuGroepenToevoegen->trigger();
+    kies("Bank", "Login");
+    prompter.tekst("Inlog\r\n");
+    venster->MenuItemHernoemen->trigger();
+    prompter.tekst("In\rlog");
+    venster->MenuItemHernoemen->trigger();
+    EXPECT_EQ(prompter.berichten, (std::vector<std::string>{lineBreakInNameText(C_UK), lineBreakInNameText(C_UK)}));
+    EXPECT_EQ(lijst(venster->lstGroepen), (QStringList{"Bank", "Mail", "Werk", "Reizen"}));
+
+    const std::string pad = kluizen.file("scherm.zvk");
+    prompter.bewaarAls(pad).nieuwWachtwoord(Wachtwoord);
+    venster->mnuBestandBewaar->trigger();
+    prompter.open(pad).geheim(Wachtwoord);
+    venster->mnuBestandOpen->trigger();
+    ASSERT_EQ(venster->windowTitle(), "Rudavadu [scherm.zvk]");
+    EXPECT_EQ(item("Bank", "Inlog").Wachtwoord, "Nieuw-Geheim-7");
+    EXPECT_EQ(lijst(venster->lstGroepen), (QStringList{"Bank", "Mail", "Reizen", "Werk"}));
+}
+
+// The detail panel follows the item selection: clearing it, by a click below the last item or a Ctrl+click on the
+// selected one, clears and disables the panel, after the edit in the field was committed.
+TEST_F(VaultScreen, ClearingTheItemSelectionClearsAndDisablesThePanel) {
+    const auto belowTheLast = [&] {
+        QWidget *vp = venster->lstGroep->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(vp->width() / 2, vp->height() - 4));
+    };
+    const auto ctrlClickOnTheSelected = [&] {
+        const QRect r = venster->lstGroep->visualItemRect(venster->lstGroep->currentItem());
+        QTest::mouseClick(venster->lstGroep->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+    };
+    for (const auto &clear : {std::function<void()>(belowTheLast), std::function<void()>(ctrlClickOnTheSelected)}) {
+        kies("Bank", "Login");
+        venster->edtExtra->setFocus(Qt::TabFocusReason);
+        typAchteraan(venster->edtExtra, "!");
+        const std::string extra = venster->edtExtra->text().toStdString();
+        clear();
+        EXPECT_TRUE(venster->lstGroep->selectedItems().isEmpty());
+        EXPECT_EQ(item("Bank", "Login").Extra, extra);
+        EXPECT_FALSE(venster->Panel3->isEnabled());
+        EXPECT_TRUE(venster->edtURL->text().isEmpty());
+        EXPECT_TRUE(venster->edtExtra->text().isEmpty());
+        EXPECT_FALSE(venster->tbtItemVerwijderen->isEnabled());
+        EXPECT_FALSE(venster->tbtItemHernoemen->isEnabled());
+    }
+}
+
+// Every command that refills the lists or changes the selection commits the field being edited first; none throws
+// the edit away.
+TEST_F(VaultScreen, CommandsCommitTheFieldBeingEditedFirst) {
+    struct Command {
+        const char *what;
+        std::function<void()> run;
+        std::string group, item; // where the edited item is afterwards
+    };
+    const Command commands[] = {
+        {"rename group (tool button)",
+         [&] {
+             prompter.tekst("Bank2");
+             venster->tbtGroepHernoemen->trigger();
+         },
+         "Bank2", "Login"},
+        {"rename group (menu)",
+         [&] {
+             prompter.tekst("Bank");
+             venster->mnuGroepenHernoemen->trigger();
+         },
+         "Bank", "Login"},
+        {"delete group, answered No",
+         [&] {
+             prompter.nee();
+             venster->tbtGroepVerwijderen->trigger();
+         },
+         "Bank", "Login"},
+        {"add group",
+         [&] {
+             prompter.tekst("Nieuw");
+             venster->mnuGroepenToevoegen->trigger();
+         },
+         "Bank", "Login"},
+        {"add item",
+         [&] {
+             prompter.tekst("Nieuw");
+             venster->tbtItemToevoegen->trigger();
+         },
+         "Bank", "Login"},
+        {"delete item, answered No",
+         [&] {
+             prompter.nee();
+             venster->tbtItemVerwijderen->trigger();
+         },
+         "Bank", "Login"},
+        {"rename item",
+         [&] {
+             prompter.tekst("Inlog");
+             venster->tbtItemHernoemen->trigger();
+         },
+         "Bank", "Inlog"},
+        {"sort groups", [&] { venster->tbtGroepSorteren->trigger(); }, "Bank", "Inlog"},
+        {"sort items", [&] { venster->menuItemGesorteerd->trigger(); }, "Bank", "Inlog"},
+        {"move",
+         [&] {
+             prompter.ja();
+             venster->lstGroepenDragDrop("Werk");
+         },
+         "Werk", "Inlog"},
+        {"search hit",
+         [&] {
+             venster->edtZoek->setText("intra.werk");
+             QTest::keyClick(venster->edtZoek, Qt::Key_Return);
+         },
+         "Werk", "Inlog"},
+        {"language", [&] { venster->tbtTaalNL->trigger(); }, "Werk", "Inlog"},
+    };
+    std::string group = "Bank", name = "Login";
+    for (const Command &c : commands) {
+        SCOPED_TRACE(c.what);
+        kies(QString::fromStdString(group), QString::fromStdString(name));
+        venster->edtExtra->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(venster->edtExtra->hasFocus());
+        typAchteraan(venster->edtExtra, "!");
+        const std::string extra = venster->edtExtra->text().toStdString();
+        c.run();
+        group = c.group, name = c.item;
+        EXPECT_EQ(item(group, name).Extra, extra);
+    }
+}
+
+// "Save first?" answered Yes: when the vault is then not saved (dialog or password cancelled, the write failed),
+// closing, New and Open stop, and the window keeps the vault as it was.
+TEST_F(VaultScreen, YesToSaveFirstThenNoSaveKeepsTheWindowAndTheVault) {
+    const std::string nowhere = kluizen.path() + "/bestaat-niet/scherm.zvk";
+    const std::function<void()> failures[] = {
+        [&] { prompter.ja().bewaarAls(std::nullopt); },
+        [&] { prompter.ja().bewaarAls(kluizen.file("kopie.zvk")).nieuwWachtwoord(""); },
+        [&] { prompter.ja().bewaarAls(nowhere).nieuwWachtwoord(Wachtwoord); },
+    };
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"close", [&] { EXPECT_FALSE(venster->close()); }},
+        {"New", [&] { venster->mnuBestandNieuw->trigger(); }},
+        {"Open", [&] { venster->tbtOpen->trigger(); }},
+    };
+    kies("Bank", "Login");
+    bezoek(venster->edtExtra, [&] { typAchteraan(venster->edtExtra, "yz"); });
+    ASSERT_TRUE(gewijzigd());
+    for (const auto &[what, command] : commands) {
+        for (size_t f = 0; f < std::size(failures); ++f) {
+            SCOPED_TRACE(testing::Message() << what << ", failure " << f);
+            prompter.berichten.clear();
+            failures[f]();
+            command();
+            EXPECT_TRUE(venster->isVisible());
+            EXPECT_EQ(venster->windowTitle(), "Rudavadu [scherm.zvk*]");
+            EXPECT_EQ(item("Bank", "Login").Extra, "xyz");
+            EXPECT_EQ(prompter.berichten.size(), f == 0 ? 0u : 1u) << "the user sees why, unless they cancelled";
+        }
+    }
+    EXPECT_FALSE(fileExists(kluizen.file("kopie.zvk")));
 }
 
 // Every caption of the main window against the text table, in both languages and after switching back.

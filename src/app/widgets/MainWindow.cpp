@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -87,9 +88,11 @@ QIcon Vlag(bool nederlands, bool actief) {
     return grijs;
 }
 
+// The lines of the notes: a line ends at CR, LF or CR LF, as in the record text that stores them.
 QStringList Regels(const QString &tekst) {
     if (tekst.isEmpty()) return {};
-    QStringList regels = tekst.split(QLatin1Char('\n'));
+    static const QRegularExpression regeleinde(QStringLiteral("\r\n|\r|\n"));
+    QStringList regels = tekst.split(regeleinde);
     if (regels.size() > 1 && regels.back().isEmpty()) regels.pop_back();
     return regels;
 }
@@ -118,6 +121,9 @@ TForm1::TForm1(TPoorten poorten, QWidget *parent)
     Timer3 = new QTimer(this);
     Timer3->setSingleShot(true);
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setInterval(1000);
+    connect(m_countdownTimer, &QTimer::timeout, this, [this] { showClipboardState(); });
     maakMenus();
     maakWerkbalk();
     maakPanelen();
@@ -347,8 +353,12 @@ void TForm1::maakPanelen() {
     stbPanel0->setObjectName(QStringLiteral("stbPanel0"));
     stbPanel1->setObjectName(QStringLiteral("stbPanel1"));
     stbPanel2->setObjectName(QStringLiteral("stbPanel2"));
+    // The clipboard notices stand here, where they never take the focus from what the user is typing.
+    clipboardNotice = new QLabel(this);
+    clipboardNotice->setObjectName(QStringLiteral("clipboardNotice"));
     statusBar()->addWidget(stbPanel0, 1);
     statusBar()->addWidget(stbPanel1, 2);
+    statusBar()->addPermanentWidget(clipboardNotice);
     statusBar()->addPermanentWidget(stbPanel2);
 }
 
@@ -387,7 +397,7 @@ void TForm1::maakDetailGebeurtenissen() {
         // Copying from the other fields through the menu leaves a pending removal running: it will find other
         // content and leave it.
         if (veld == edtWachtwoord)
-            Timer3->start(m_wisser.KopieerWachtwoord(selectie));
+            copyPassword(selectie);
         else
             m_poorten.klembord.setText(selectie, false);
     });
@@ -518,7 +528,14 @@ void TForm1::lstGroepenClick() {
 
 void TForm1::lstGroepClick() {
     const std::string I = GeselecteerdItem();
-    if (I.empty()) return;
+    if (I.empty()) {
+        // The panel follows the selection: with no item selected there is nothing to show or to edit. A pending
+        // edit was committed when the field lost the focus to the list.
+        EnableComponents(false);
+        for (QAction *a : {tbtItemVerwijderen, tbtItemHernoemen, MenuItemHernoemen})
+            a->setEnabled(false);
+        return;
+    }
     const std::string G = GeselecteerdeGroep();
     EnableComponents(true);
     if (const TItem *item = ZoekItem(m_kluis, G, I)) {
@@ -546,6 +563,15 @@ void TForm1::UpdateOnExit() {
     if (G.empty() || I.empty()) return;
     TItem *item = ZoekItem(m_kluis, G, I);
     if (!item) return;
+    // A field that still holds a line break (committed by the date buttons while it had the focus) gets the item's
+    // value back.
+    for (auto [veld, waarde] :
+         std::initializer_list<std::pair<QLineEdit *, const std::string *>>{{edtURL, &item->URL},
+                                                                            {edtGebruikersnaam, &item->Gebruikersnaam},
+                                                                            {edtWachtwoord, &item->Wachtwoord},
+                                                                            {edtUitgezonderdeTekens, &item->Tekens},
+                                                                            {edtExtra, &item->Extra}})
+        keepSingleLine(veld, q(*waarde));
     item->URL = edtURL->text().toStdString();
     item->Gebruikersnaam = edtGebruikersnaam->text().toStdString();
     // The breach check of a changed user name (UserNameExit) comes with the breach check feature.
@@ -567,12 +593,32 @@ void TForm1::CommitLopendeWijziging() {
     if (!veld) return;
     if (veld == memNotities) {
         UpdateOnExit();
-    } else if (auto *edit = qobject_cast<QLineEdit *>(veld); edit && edit->text() != EdtWaarde) {
+    } else if (auto *edit = qobject_cast<QLineEdit *>(veld);
+               edit && keepSingleLine(edit, EdtWaarde) && edit->text() != EdtWaarde) {
         UserNameExit = edit == edtGebruikersnaam;
         UpdateOnExit();
         UserNameExit = false;
         EdtWaarde = edit->text();
     }
+}
+
+bool TForm1::keepSingleLine(QLineEdit *field, const QString &previous) {
+    const QString text = field->text();
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) return true;
+    if (const auto line = singleLine(text.toStdString())) {
+        field->setText(q(*line));
+        return true;
+    }
+    field->setText(previous);
+    tell(lineBreakInFieldText(m_inst.VTaal));
+    return false;
+}
+
+std::optional<std::string> TForm1::nameWithoutLineBreak(const std::optional<std::string> &name) {
+    if (!name) return name;
+    auto line = singleLine(*name);
+    if (!line) tell(lineBreakInNameText(m_inst.VTaal));
+    return line;
 }
 
 bool TForm1::eventFilter(QObject *object, QEvent *event) {
@@ -621,12 +667,16 @@ bool TForm1::eventFilter(QObject *object, QEvent *event) {
             m_focusVeld = nullptr;
         }
     } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-               veld == edtWachtwoord && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
-        // Ctrl+C in the password goes the way of the copy command, marked as secret and removed in time, and never
-        // the field's own way.
+               veld == edtWachtwoord &&
+               (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) ||
+                static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cut))) {
+        // Copying or cutting the password (Ctrl+C, Ctrl+X, Shift+Del, ...) goes the way of the copy command, marked
+        // as secret and removed in time, and never the field's own way.
         if (event->type() == QEvent::KeyPress) {
             m_popupVeld = edtWachtwoord;
             popCopieer->trigger();
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cut) && edtWachtwoord->hasSelectedText())
+                edtWachtwoord->del();
         }
         event->accept();
         return true;
@@ -656,19 +706,50 @@ void TForm1::CheckDatum() {
 
 void TForm1::kopieer(QLineEdit *veld) {
     const std::string t = veld->text().toStdString();
-    if (veld == edtWachtwoord)
-        Timer3->start(m_wisser.KopieerWachtwoord(t));
-    else {
+    if (veld == edtWachtwoord) {
+        copyPassword(t);
+    } else {
         Timer3->stop();
         m_wisser.KopieerVeld(t);
+        showClipboardState();
     }
+}
+
+void TForm1::copyPassword(const std::string &text) {
+    Timer3->start(m_wisser.KopieerWachtwoord(text));
+    m_countdownTimer->start();
+    showClipboardState();
+}
+
+void TForm1::showClipboardState() {
+    if (!m_wisser.PwdOnClpbrd()) {
+        m_countdownTimer->stop();
+        if (clipboardNotice->text() != q(tekst(6000))) clipboardNotice->clear();
+        return;
+    }
+    const int seconds = (m_wisser.remaining() + 999) / 1000;
+    if (m_inst.VSMode == 2) clipboardNotice->setText(q(clipboardCountdownText(m_inst.VTaal, seconds)));
 }
 
 void TForm1::Timer3Timer() {
     bool verwijderd = false;
     const int rest = m_wisser.Timer3Timer(verwijderd);
-    if (rest > 0) Timer3->start(rest);
-    if (verwijderd && m_inst.VSMode == 2) tell(tekst(6000));
+    if (rest > 0) {
+        Timer3->start(rest);
+        showClipboardState();
+        return;
+    }
+    m_countdownTimer->stop();
+    clipboardNotice->clear();
+    // A notice in the status bar, never a message box: a box would raise the window and take the keys the user is
+    // typing into another program.
+    if (verwijderd && m_inst.VSMode == 2) {
+        const QString notice = q(tekst(6000));
+        clipboardNotice->setText(notice);
+        QTimer::singleShot(10000, clipboardNotice, [this, notice] {
+            if (clipboardNotice->text() == notice) clipboardNotice->clear();
+        });
+    }
 }
 
 void TForm1::tbtPasswordCharChange() {
@@ -707,7 +788,8 @@ void TForm1::Activeer() {
 }
 
 void TForm1::mnuGroepenToevoegenClick() {
-    const auto naam = m_prompter->askText(tekst(940), tekst(941), {});
+    CommitLopendeWijziging();
+    const auto naam = nameWithoutLineBreak(m_prompter->askText(tekst(940), tekst(941), {}));
     if (!naam) return;
     switch (VoegGroepToe(m_kluis, *naam)) {
     case TWijziging::Bestaat:
@@ -724,6 +806,7 @@ void TForm1::mnuGroepenToevoegenClick() {
 }
 
 void TForm1::mnuGroepenVerwijderenClick() {
+    CommitLopendeWijziging();
     const std::string G = GeselecteerdeGroep();
     if (G.empty()) return;
     if (!bevestig(tekst(950) + G + tekst(951))) return;
@@ -735,9 +818,10 @@ void TForm1::mnuGroepenVerwijderenClick() {
 }
 
 void TForm1::mnuGroepenHernoemenClick() {
+    CommitLopendeWijziging();
     const std::string G = GeselecteerdeGroep();
     if (G.empty()) return;
-    const auto naam = m_prompter->askText(tekst(126), tekst(127), G);
+    const auto naam = nameWithoutLineBreak(m_prompter->askText(tekst(126), tekst(127), G));
     if (!naam) return;
     switch (HernoemGroep(m_kluis, G, *naam)) {
     case TWijziging::Bestaat:
@@ -771,25 +855,30 @@ void TForm1::zetSortering() {
 }
 
 void TForm1::mnuGroepenGesorteerdClick() {
+    CommitLopendeWijziging();
     m_inst.GGroupSorted = mnuGroepenGesorteerd->isChecked();
     zetSortering();
 }
 
 void TForm1::menuItemGesorteerdClick() {
+    CommitLopendeWijziging();
     m_inst.GItemSorted = menuItemGesorteerd->isChecked();
     zetSortering();
 }
 
 void TForm1::MenuItemToevoegenClick() {
+    CommitLopendeWijziging();
     const std::string G = GeselecteerdeGroep();
     if (G.empty()) return;
-    m_diag.DebugGen("MenuItemToevoegen", "g=" + G);
-    const auto naam = m_prompter->askText(tekst(960), tekst(961) + G + ": ", {});
+    // Names are vault content: the debug file gets the mask, like every other deciphered text.
+    const std::string masker(Secret::Mask);
+    m_diag.DebugGen("MenuItemToevoegen", "g=" + masker);
+    const auto naam = nameWithoutLineBreak(m_prompter->askText(tekst(960), tekst(961) + G + ": ", {}));
     if (!naam || naam->empty()) {
         m_diag.DebugGen("MenuItemToevoegen", "Length(s)=" + std::to_string(naam ? naam->size() : 0));
         return;
     }
-    m_diag.DebugGen("MenuItemToevoegen", "s=" + *naam);
+    m_diag.DebugGen("MenuItemToevoegen", "s=" + masker);
     m_diag.DebugGen("MenuItemToevoegen", "Start Add Item");
     m_diag.DebugGen("MenuItemToevoegen", "Length(Items)=" + std::to_string(m_kluis.Items.size()));
     switch (VoegItemToe(m_kluis, G, *naam)) {
@@ -810,6 +899,7 @@ void TForm1::MenuItemToevoegenClick() {
 }
 
 void TForm1::MenuItemVerwijderenClick() {
+    CommitLopendeWijziging();
     const std::string G = GeselecteerdeGroep(), I = GeselecteerdItem();
     if (G.empty() || I.empty()) return;
     if (!bevestig(tekst(970) + I + tekst(971) + G + tekst(972))) return;
@@ -823,9 +913,10 @@ void TForm1::MenuItemVerwijderenClick() {
 }
 
 void TForm1::MenuItemHernoemenClick() {
+    CommitLopendeWijziging();
     const std::string G = GeselecteerdeGroep(), I = GeselecteerdItem();
     if (G.empty() || I.empty()) return;
-    const auto naam = m_prompter->askText(tekst(226), tekst(227), I);
+    const auto naam = nameWithoutLineBreak(m_prompter->askText(tekst(226), tekst(227), I));
     if (!naam) return;
     switch (HernoemItem(m_kluis, G, I, *naam)) {
     case TWijziging::Bestaat:
@@ -849,6 +940,7 @@ void TForm1::lstGroepDblClick() {
 }
 
 void TForm1::lstGroepenDragDrop(const QString &D) {
+    CommitLopendeWijziging();
     const std::string I = GeselecteerdItem(), G = GeselecteerdeGroep(), doel = D.toStdString();
     if (I.empty() || G.empty() || doel.empty()) return;
     if (doel == G) {
@@ -883,6 +975,7 @@ void TForm1::kiesTreffer(int rij) {
 }
 
 void TForm1::kiesGroepEnItem(const std::string &G, const std::string &I) {
+    CommitLopendeWijziging();
     const auto groep = lstGroepen->findItems(q(G), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (groep.isEmpty()) return;
     lstGroepen->setCurrentItem(groep.front());
@@ -898,11 +991,13 @@ void TForm1::RegistreerTaal(std::function<void(int)> venster) {
 }
 
 void TForm1::mnuInstellingenTaalNederlandsClick() {
+    CommitLopendeWijziging();
     m_inst.VTaal = C_NL;
     UpdateTaal();
 }
 
 void TForm1::mnuInstellingenTaalEngelsClick() {
+    CommitLopendeWijziging();
     m_inst.VTaal = C_UK;
     UpdateTaal();
 }
@@ -1021,7 +1116,7 @@ void TForm1::LeesIni() {
 void TForm1::SchrijfIni() {
     // Settings that were never read are not written: they would replace the user's with the defaults.
     if (!m_gestart) return;
-    m_inst.LaatsteBestand = NaamVoorIni(m_status.Titel, m_kluis.Bestand);
+    m_inst.LaatsteBestand = m_cmd->fileForSettings();
     const Status st = rv::SchrijfIni(iniPad(), m_inst, m_poorten.store);
     if (!st) tell(BestandsFoutTekst(m_inst.VTaal, st.error()));
 }
@@ -1032,9 +1127,18 @@ void TForm1::mnuBestandAfsluitenClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
-    // The close sequence: offer to save, write the settings; the window always closes.
+    // The close sequence: offer to save, write the settings. The window closes unless the user chose to save and
+    // the vault was not saved: then it stays open with the vault as it was.
     CommitLopendeWijziging();
-    m_cmd->VraagBewaren(false);
+    if (!m_cmd->VraagBewaren(false)) {
+        event->ignore();
+        return;
+    }
+    // A copied password does not outlive the program on the clipboard (nor in a clipboard manager that takes over
+    // the clipboard at exit).
+    m_wisser.clearNow();
+    Timer3->stop();
+    m_countdownTimer->stop();
     SchrijfIni();
     verwijderSf();
     m_diag.Log("CloseQuery", "Closed.");

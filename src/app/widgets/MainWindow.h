@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ public:
 
     // Timer3 fired: remove a copied password from the clipboard when it is still there.
     void Timer3Timer();
+    // The status bar's clipboard notice: the seconds left while a copied password waits (every second).
+    void showClipboardState();
 
     // The login of the selected item (double-click, context menu); set by the login feature.
     std::function<void()> Inloggen;
@@ -130,6 +133,12 @@ private:
     void btnDeleteDateClick();
     void tbtPasswordCharChange();
     void kopieer(QLineEdit *veld);
+    void copyPassword(const std::string &text);
+    // A one-line field holding a line break: trailing ones are dropped; one inside gives the field the text previous
+    // back and tells the user (false then).
+    bool keepSingleLine(QLineEdit *field, const QString &previous);
+    // A name typed for a group or item, without trailing line breaks; nothing (and the user told) when one is inside.
+    std::optional<std::string> nameWithoutLineBreak(const std::optional<std::string> &name);
     void toonContextMenu(QWidget *veld, const QPoint &plek);
     void CheckDatum();
     void zoek(const QString &tekst);
@@ -162,6 +171,7 @@ private:
     bool UserNameExit = false;
     QWidget *m_popupVeld = nullptr;          // the field the context menu was opened on
     TTrefferModel *m_trefferModel = nullptr; // the search hits, by row of lstZoek
+    QTimer *m_countdownTimer = nullptr;      // the clipboard notice's countdown, every second
 
 public:
     // Controls, by the names the rest of the program uses.
@@ -201,9 +211,10 @@ public:
     QAction *tbtTaalNL = nullptr;
     QAction *tbtTaalUK = nullptr;
     QAction *tbtAfsluiten = nullptr;
-    QLabel *stbPanel0 = nullptr; // stealth mode
-    QLabel *stbPanel1 = nullptr; // brute-force protection
-    QLabel *stbPanel2 = nullptr; // today's date
+    QLabel *stbPanel0 = nullptr;       // stealth mode
+    QLabel *stbPanel1 = nullptr;       // brute-force protection
+    QLabel *stbPanel2 = nullptr;       // today's date
+    QLabel *clipboardNotice = nullptr; // clipboard notices
     QGroupBox *GroupBox1 = nullptr;
     QGroupBox *GroupBox2 = nullptr;
     QListWidget *lstGroepen = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/widgets/DetailPanel.h"
 
+#include "ui/widgets/PasswordField.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,8 +64,7 @@ TDetailPaneel::TDetailPaneel(QWidget *parent) : QWidget(parent) {
     btnGebruikersnaamClipboard = knop(TabSheet1, "btnGebruikersnaamClipboard", QStringLiteral("C"));
     regel(lblGebruikersnaam, edtGebruikersnaam, {btnGebruikersnaamClipboard});
     lblWachtwoord = maak<QLabel>(TabSheet1, "lblWachtwoord");
-    edtWachtwoord = maak<QLineEdit>(TabSheet1, "edtWachtwoord");
-    edtWachtwoord->setEchoMode(QLineEdit::Password);
+    edtWachtwoord = maak<PasswordField>(TabSheet1, "edtWachtwoord");
     btnWachtwoordClipboard = knop(TabSheet1, "btnWachtwoordClipboard", QStringLiteral("C"));
     tbtPasswordChar = knop(TabSheet1, "tbtPasswordChar", QStringLiteral("..."));
     tbtPasswordChar->setCheckable(true);

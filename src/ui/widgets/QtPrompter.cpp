@@ -26,7 +26,9 @@ QtPrompter::QtPrompter(QWidget *venster, const int &VTaal, TfrmWachtwoord &frmWa
 bool QtPrompter::invoer(const std::string &caption, const std::string &prompt, bool masker, QString &S) {
     m_diag.DebugGen("InputForm", "Start");
     m_diag.DebugGen("InputForm", "before ShowModal");
-    const bool ok = InputForm(m_venster, m_VTaal, q(caption), q(prompt), masker, S);
+    TInvoerHulp hulp;
+    hulp.DebugGen = [this](const char *Pr, const char *Msg) { m_diag.DebugGen(Pr, Msg); };
+    const bool ok = InputForm(m_venster, m_VTaal, q(caption), q(prompt), masker, S, hulp);
     m_diag.DebugGen("InputForm", "after ShowModal");
     m_diag.DebugGen("InputForm", "Klaar");
     return ok;

@@ -13,6 +13,8 @@ struct TInvoerHulp {
     // The on-screen keyboard: shows caption and tekst (hidden when masker) and returns true when the user confirmed,
     // with the typed text in tekst.
     std::function<bool(const QString &caption, QString &tekst, bool masker)> Keyboard;
+    // An entry of the debug file (origin, message); never a secret.
+    std::function<void(const char *Pr, const char *Msg)> DebugGen;
 };
 
 } // namespace rv

@@ -57,6 +57,7 @@ bool TfrmInput::Vraag(int VTaal, const QString &Capt, const QString &Msg, bool M
     m_VTaal = VTaal;
     m_Msk = Msk;
     m_Msg = Msg;
+    m_hulp = hulp;
     m_velden->setHulp(hulp);
     setWindowTitle(Capt);
     m_lblMsg->setText(Msg);
@@ -74,6 +75,22 @@ bool TfrmInput::Vraag(int VTaal, const QString &Capt, const QString &Msg, bool M
     }
     S = uitkomst;
     return true;
+}
+
+void TfrmInput::debug(const char *Pr, const char *Msg) const {
+    if (m_hulp.DebugGen) m_hulp.DebugGen(Pr, Msg);
+}
+
+void TfrmInput::accept() {
+    debug("btnOkClick", "before Close");
+    QDialog::accept();
+    debug("btnOkClick", "after Close");
+}
+
+void TfrmInput::reject() {
+    debug("btnCancelClick", "before Close");
+    QDialog::reject();
+    debug("btnCancelClick", "after Close");
 }
 
 void TfrmInput::showEvent(QShowEvent *event) {

@@ -22,10 +22,18 @@ public:
     // See InputForm.
     bool Vraag(int VTaal, const QString &Capt, const QString &Msg, bool Msk, QString &S, const TInvoerHulp &hulp);
 
+    // OK (the button or Enter) and Cancel (the button, Esc or the close box) close the dialog between two debug
+    // entries.
+    void accept() override;
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void debug(const char *Pr, const char *Msg) const;
+
+    TInvoerHulp m_hulp;
     int m_VTaal = 0;
     bool m_Msk = false;
     QString m_Msg;

@@ -381,7 +381,10 @@ TEST(SmtpPassword, OldFormDecoding) {
         {"29383B383C3G121I", "Geheim!1"},
         {"29383b383c3g121i", "Geheim!1"},
         {"29383B383C3G121I7", "Geheim!1"}, // a final single digit is ignored
-        {"7G", "\xC3\xA9"},                // code 233 (Latin-1 e-acute) comes back as UTF-8
+        {"7G", "\xC3\xA9"},                // code 233 (Windows-1252 e-acute) comes back as UTF-8
+        {"44", "\xE2\x82\xAC"},            // code 128 is the euro sign in Windows-1252, not a control character
+        {"4Q", "\xE2\x80\x93"},            // 150, the en dash
+        {"54", "\xC5\xB8"},                // 159, Y with diaeresis
         {"UU", "\xCF\x80"},                // the largest code, 960
         {"003G", "m"},                     // code 0 is dropped
         {"", ""},

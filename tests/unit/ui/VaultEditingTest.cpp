@@ -276,5 +276,22 @@ TEST(VaultExpiry, WarnsOncePerItemAndMarksItEvenWithMessagesOff) {
     }
 }
 
+// A password copied from a terminal ends in a line break: it is dropped. One anywhere else cannot be stored.
+TEST(SingleLine, DropsTrailingLineBreaksAndRefusesOthers) {
+    const std::pair<const char *, std::optional<std::string>> cases[] = {
+        {"Nieuw-Geheim-7\n", "Nieuw-Geheim-7"},
+        {"Bank\r\n\r\n", "Bank"},
+        {"Bank\r", "Bank"},
+        {"geen regeleinde", "geen regeleinde"},
+        {"\n", ""},
+        {"", ""},
+        {"Nieuw\nGeheim", std::nullopt},
+        {"\nBank", std::nullopt},
+        {"a\rb\n", std::nullopt},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(singleLine(in), out) << in;
+}
+
 } // namespace
 } // namespace rv

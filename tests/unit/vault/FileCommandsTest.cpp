@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace rv {
 namespace {
@@ -92,14 +94,78 @@ TEST_F(FileCommands, SaveWritesTheVaultAndTiesTheTitleToIt) {
     EXPECT_NE(log().find("BestandBewaar: Saved."), std::string::npos);
 }
 
-TEST_F(FileCommands, SaveProposesTheNameOfTheOpenFileInTheWorkFolder) {
+// A vault with a file is saved over that file: the dialog starts in its folder, whether Save or the save-first
+// question asks. Only a vault that was never saved starts in the work folder.
+TEST_F(FileCommands, SaveDialogStartsInTheFolderOfTheVaultsFile) {
     inst.VWorkFolder = dir.path() + "/werk";
-    kluis.Bestand = "/elders/Kluis/prive.zvk";
+    const std::string elders = dir.path() + "/Documenten/";
+    struct Case {
+        const char *what;
+        std::string file;
+        std::function<void()> run;
+        std::string folder, name;
+    };
+    const Case cases[] = {
+        {"Save", elders + "kluis.zvk", [&] { cmd.Bewaar(); }, elders, "kluis.zvk"},
+        {"save-first question", elders + "kluis.zvk", [&] { cmd.VraagBewaren(false); }, elders, "kluis.zvk"},
+        {"never saved", "", [&] { cmd.Bewaar(); }, inst.VWorkFolder, "eerder.zvk"},
+    };
+    status.SaveDialogNaam = "/ergens/eerder.zvk";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        kluis.Bestand = c.file;
+        cmd.Veranderd(true);
+        prompter.vragen.clear();
+        if (c.file.empty() || std::string(c.what) == "Save") {
+            prompter.bewaarAls(std::nullopt);
+        } else {
+            prompter.ja().bewaarAls(std::nullopt);
+        }
+        c.run();
+        ASSERT_FALSE(prompter.vragen.empty());
+        EXPECT_EQ(prompter.vragen.back().caption, c.folder);
+        EXPECT_EQ(prompter.vragen.back().tekst, c.name);
+    }
+    EXPECT_TRUE(prompter.berichten.empty()) << "a cancelled dialog does nothing";
+}
+
+// A save that fails leaves the vault tied to the file it came from: title, settings name and the next save's
+// proposal all still name that file, and it is not replaced.
+TEST_F(FileCommands, AFailedSaveKeepsTheFileTheVaultCameFrom) {
+    const std::string pad = bewaar("prive.zvk");
+    prompter.open(pad).geheim(Goed);
+    cmd.Open();
+    cmd.Veranderd(true);
+    const std::string contents = readFile(pad);
+
+    const std::string nowhere = dir.path() + "/bestaat-niet/prive.zvk";
+    prompter.bewaarAls(nowhere).nieuwWachtwoord(Goed);
+    cmd.Bewaar();
+    ASSERT_EQ(prompter.berichten.size(), 1u);
+    EXPECT_NE(prompter.berichten[0].find(nowhere), std::string::npos) << prompter.berichten[0];
+    EXPECT_EQ(kluis.Bestand, pad);
+    EXPECT_EQ(status.Titel, "Rudavadu [prive.zvk*]");
+    EXPECT_EQ(cmd.fileForSettings(), pad);
+    EXPECT_EQ(readFile(pad), contents);
+
     prompter.bewaarAls(std::nullopt);
     cmd.Bewaar();
-    EXPECT_EQ(prompter.vragen[0].caption, inst.VWorkFolder);
-    EXPECT_EQ(prompter.vragen[0].tekst, "prive.zvk");
-    EXPECT_TRUE(prompter.berichten.empty()) << "a cancelled dialog does nothing";
+    EXPECT_EQ(prompter.vragen.back().tekst, "prive.zvk");
+    EXPECT_EQ(prompter.vragen.back().caption, dir.path() + "/");
+}
+
+// No path writes a value that holds a line break: the save names the place and writes nothing.
+TEST_F(FileCommands, AValueWithALineBreakIsNotSaved) {
+    kluis.Items[0].Wachtwoord = "Nieuw-Geheim-7\n";
+    cmd.Veranderd(true);
+    const std::string pad = dir.file("kluis.zvk");
+    prompter.bewaarAls(pad).nieuwWachtwoord(Goed);
+    cmd.Bewaar();
+    ASSERT_EQ(prompter.berichten.size(), 1u);
+    EXPECT_EQ(prompter.berichten[0], "Not saved: a line break in Netwerk / Windows / Password");
+    EXPECT_FALSE(fileExists(pad));
+    EXPECT_TRUE(kluis.Bestand.empty());
+    EXPECT_EQ(status.Titel, "Rudavadu [new file*]");
 }
 
 TEST_F(FileCommands, SaveWithoutPasswordWritesNothing) {
@@ -247,6 +313,12 @@ TEST_F(FileCommands, ConfiguredAttemptsShowInTheCaptionButTheFileCounts) {
     cmd.Open();
     EXPECT_EQ(prompter.vragen.back().caption, "Input (Attempt 2 of 5)");
     EXPECT_EQ(pogingen(pad), std::make_pair(3, 1));
+
+    // Without the setting the file's own number of allowed attempts is the total, never "of 0".
+    inst.GBFPA = 0;
+    prompter.open(pad).geheim("fout");
+    cmd.Open();
+    EXPECT_EQ(prompter.vragen.back().caption, "Input (Attempt 3 of 3)");
 }
 
 TEST_F(FileCommands, AFileThatIsNoVaultIsNeverChanged) {
@@ -299,6 +371,51 @@ TEST_F(FileCommands, NewAnsweringNoGivesTheDemonstrationVaultAndDefaultPin) {
     EXPECT_NE(log().find("BestandNieuw: New file created."), std::string::npos);
 }
 
+// "Save first?" answered Yes: the calling command goes on only when the vault was saved. A cancelled dialog or
+// password, or a write that fails, stops New and Open with the vault as it was.
+TEST_F(FileCommands, YesToSaveFirstThenNoSaveStopsNewAndOpen) {
+    const std::string nowhere = dir.path() + "/bestaat-niet/kluis.zvk";
+    struct Failure {
+        const char *what;
+        std::function<void()> script;
+        std::string message; // what the one message says (in part); empty: the user cancelled, nothing is said
+    };
+    const Failure failures[] = {
+        {"dialog cancelled", [&] { prompter.ja().bewaarAls(std::nullopt); }, ""},
+        {"password cancelled", [&] { prompter.ja().bewaarAls(dir.file("kluis.zvk")).nieuwWachtwoord(""); }, tekst(930)},
+        {"write fails", [&] { prompter.ja().bewaarAls(nowhere).nieuwWachtwoord(Goed); }, nowhere},
+    };
+    for (const char *command : {"New", "Open"}) {
+        for (const Failure &f : failures) {
+            SCOPED_TRACE(std::string(command) + ", " + f.what);
+            kluis.Groepen.push_back({"Eigen"});
+            cmd.Veranderd(true);
+            prompter.berichten.clear();
+            f.script();
+            if (std::string(command) == "New") {
+                cmd.Nieuw();
+            } else {
+                EXPECT_FALSE(cmd.Open());
+            }
+            if (f.message.empty()) {
+                EXPECT_TRUE(prompter.berichten.empty());
+            } else {
+                ASSERT_EQ(prompter.berichten.size(), 1u);
+                EXPECT_NE(prompter.berichten[0].find(f.message), std::string::npos) << prompter.berichten[0];
+            }
+            EXPECT_TRUE(std::any_of(kluis.Groepen.begin(), kluis.Groepen.end(),
+                                    [](const TGroep &g) { return g.GroepsNaam == "Eigen"; }));
+            kluis.Groepen.erase(std::remove_if(kluis.Groepen.begin(), kluis.Groepen.end(),
+                                               [](const TGroep &g) { return g.GroepsNaam == "Eigen"; }),
+                                kluis.Groepen.end());
+            EXPECT_EQ(status.Titel, "Rudavadu [new file*]");
+            EXPECT_FALSE(fileExists(dir.file("kluis.zvk")));
+        }
+    }
+    EXPECT_EQ(log().find("New file created."), std::string::npos);
+    EXPECT_EQ(log().find("File opened."), std::string::npos);
+}
+
 TEST_F(FileCommands, ReopenAtStart) {
     const std::string pad = bewaar("prive.zvk");
 
@@ -313,6 +430,71 @@ TEST_F(FileCommands, ReopenAtStart) {
     EXPECT_TRUE(kluis.Bestand.empty());
     EXPECT_TRUE(isDemo());
     EXPECT_EQ(prompter.berichten, std::vector<std::string>{tekst(930)});
+}
+
+// A reopen that fails (cancelled, mistyped, the file not there) leaves the settings naming the vault for the next
+// start, until another vault is opened, created or saved; a destroyed file is forgotten.
+TEST_F(FileCommands, AFailedReopenKeepsTheVaultForTheNextStart) {
+    inst.GBFPA = 3;
+    const std::string pad = bewaar("prive.zvk", 3);
+    const std::string other = bewaar("ander.zvk");
+    const std::function<void()> failedReopens[] = {
+        [&] {
+            prompter.geheim("");
+            cmd.Heropen(pad);
+        },
+        [&] {
+            prompter.geheim("mistyped");
+            cmd.Heropen(pad);
+        },
+        [&] { cmd.Heropen(dir.file("niet-aangekoppeld.zvk")); },
+    };
+    for (const auto &reopen : failedReopens) {
+        reopen();
+        EXPECT_TRUE(isDemo());
+        EXPECT_NE(cmd.fileForSettings(), "");
+        EXPECT_EQ(cmd.fileForSettings().find(dir.path()), 0u);
+    }
+    struct Then {
+        const char *what;
+        std::function<void()> run;
+        std::string remembered;
+    };
+    const Then thens[] = {
+        {"a failed open of another file",
+         [&] {
+             prompter.open(other).geheim("fout");
+             cmd.Open();
+         },
+         pad},
+        {"New", [&] { cmd.Nieuw(); }, ""},
+        {"a save",
+         [&] {
+             prompter.bewaarAls(dir.file("nieuw.zvk")).nieuwWachtwoord(Goed);
+             cmd.Bewaar();
+         },
+         dir.file("nieuw.zvk")},
+        {"an open",
+         [&] {
+             prompter.open(other).geheim(Goed);
+             cmd.Open();
+         },
+         other},
+    };
+    for (const Then &t : thens) {
+        SCOPED_TRACE(t.what);
+        prompter.geheim("");
+        cmd.Heropen(pad);
+        t.run();
+        EXPECT_EQ(cmd.fileForSettings(), t.remembered);
+    }
+    cmd.Init(true);
+    for (const char *wrong : {"a", "b"}) { // 2 attempts were left
+        prompter.geheim(wrong);
+        cmd.Heropen(pad);
+    }
+    EXPECT_FALSE(fileExists(pad));
+    EXPECT_EQ(cmd.fileForSettings(), "") << "a destroyed vault is not asked for again";
 }
 
 TEST_F(FileCommands, ReopenOfAMissingFileNamesItOnceAndKeepsTheDemonstrationVault) {

@@ -235,7 +235,7 @@ TEST_F(OpenVault, PasswordOpensFilesKeyedByItsWindows1252AndItsUtf8Form) {
     // Written under the UTF-8 form, as this program did before.
     const std::string utf8 = dir.file("utf8.zvk");
     bron.GBestandsVersie = "5.0";
-    std::string stroom = MaakKluisStroom(bron, keysFromBytes(Umlaut));
+    std::string stroom = MaakKluisStroom(bron, keysFromBytes(Umlaut)).value();
     CodeerSchrijf(stroom, Umlaut, 3, 3);
     writeFile(utf8, stroom);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace rv {
 namespace {
 
@@ -37,7 +39,7 @@ TKluis kluisMetBank() {
 
 TEST(RecordText, WritesTheDocumentedLines) {
     TKluis k = kluisMetBank();
-    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    const std::string tekst = SchrijfRecordTekst(k, "5.0").value();
     EXPECT_EQ(tekst, Kop + "<Group>\r"
                            "\t<Name: Bank>\r"
                            "\t<Item>\r"
@@ -54,6 +56,45 @@ TEST(RecordText, WritesTheDocumentedLines) {
     EXPECT_EQ(SplitRegels(tekst).size(), 25u);
 }
 
+// A CR or LF in a value would end its line early: the rest of the value lost on reading, or read as a tag. The
+// writer refuses such a vault and names the place.
+TEST(RecordText, RefusesAValueWithALineBreakAndNamesWhere) {
+    struct Case {
+        std::function<void(TKluis &)> set;
+        std::string where;
+    };
+    const Case cases[] = {
+        {[](TKluis &k) { k.Groepen[0].GroepsNaam = k.Items[0].GroepsNaam = "Bank\n"; }, "Bank\n"},
+        {[](TKluis &k) { k.Items[0].ItemNaam = "IN\rG"; }, "Bank / IN\rG / Name"},
+        {[](TKluis &k) { k.Items[0].URL = "https://ing.nl\r\n"; }, "Bank / ING / URL"},
+        {[](TKluis &k) { k.Items[0].Gebruikersnaam = "\njan"; }, "Bank / ING / UserName"},
+        {[](TKluis &k) { k.Items[0].Wachtwoord = "Nieuw-Geheim-7\n"; }, "Bank / ING / Password"},
+        {[](TKluis &k) { k.Items[0].Tekens = "a\nb"; }, "Bank / ING / Tekens"},
+        {[](TKluis &k) { k.Items[0].Extra = "\r"; }, "Bank / ING / Extra"},
+        {[](TKluis &k) { k.Items[0].EditLoginSequence = "{TAB}\n{ENTER}"; }, "Bank / ING / LoginSequence"},
+        {[](TKluis &k) {
+             k.Items[0].Notitie = {{"regel 1", "regel\r2"}};
+         },
+         "Bank / ING / Notes"},
+        {[](TKluis &k) { k.GPincode = "43\n21"; }, "Pincode"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        TKluis k = kluisMetBank();
+        c.set(k);
+        const auto tekst = SchrijfRecordTekst(k, "5.0");
+        ASSERT_FALSE(tekst.ok());
+        EXPECT_EQ(tekst.error().code, ErrorCode::LineBreak);
+        EXPECT_EQ(tekst.error().detail, c.where);
+    }
+    // A group that an export leaves out does not matter.
+    TKluis k = kluisMetBank();
+    k.Groepen.push_back({"Oud\n"});
+    const std::vector<std::string> alleenBank{"Bank"};
+    EXPECT_TRUE(SchrijfRecordTekst(k, "5.0", &alleenBank).ok());
+    EXPECT_FALSE(SchrijfRecordTekst(k, "5.0").ok());
+}
+
 TEST(RecordText, GroupsAndItemsInSortedOrderItemsWithoutGroupLeftOut) {
     TKluis k;
     k.Groepen = {{"b"}, {"a"}};
@@ -61,7 +102,7 @@ TEST(RecordText, GroupsAndItemsInSortedOrderItemsWithoutGroupLeftOut) {
                {.GroepsNaam = "b", .ItemNaam = "x"},
                {.GroepsNaam = "a", .ItemNaam = "x"},
                {.GroepsNaam = "A", .ItemNaam = "wees"}}; // group names match exactly
-    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    const std::string tekst = SchrijfRecordTekst(k, "5.0").value();
     const auto pos = [&](const std::string &s) { return tekst.find(s); };
     EXPECT_LT(pos("<Name: a>"), pos("<Name: b>"));
     EXPECT_LT(pos("<Name: x>"), pos("<Name: y>"));
@@ -71,8 +112,8 @@ TEST(RecordText, GroupsAndItemsInSortedOrderItemsWithoutGroupLeftOut) {
 TEST(RecordText, ChosenGroupsAreWrittenOncePerChoice) {
     TKluis k = kluisMetBank();
     const std::vector<std::string> geen, dubbel = {"Bank", "Bank"};
-    EXPECT_EQ(SchrijfRecordTekst(k, "5.0", &geen), Kop);
-    const std::string twee = SchrijfRecordTekst(k, "5.0", &dubbel);
+    EXPECT_EQ(SchrijfRecordTekst(k, "5.0", &geen).value(), Kop);
+    const std::string twee = SchrijfRecordTekst(k, "5.0", &dubbel).value();
     EXPECT_EQ(SplitRegels(twee).size(), 12u + 2 * 13);
 }
 
@@ -94,7 +135,7 @@ TEST(RecordText, RoundTripKeepsEveryField) {
         {.GroepsNaam = "Één groep", .ItemNaam = "leeg notitieblok", .Notitie = std::vector<std::string>{}});
     k.Items.push_back({.GroepsNaam = " spaties ", .ItemNaam = "zonder notities"});
     TKluis kopie = k;
-    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    const std::string tekst = SchrijfRecordTekst(k, "5.0").value();
 
     TKluis terug;
     const auto meldingen = LeesRecordTekst(tekst, terug);
@@ -113,7 +154,7 @@ TEST(RecordText, RoundTripKeepsEveryField) {
     }
     EXPECT_EQ(terug.GPincode, "98765");
     // And written again, the text is the same but for the empty notes block.
-    EXPECT_EQ(SchrijfRecordTekst(terug, "5.0"), SchrijfRecordTekst(kopie, "5.0"));
+    EXPECT_EQ(SchrijfRecordTekst(terug, "5.0").value(), SchrijfRecordTekst(kopie, "5.0").value());
 }
 
 TEST(RecordText, ReaderToleratesCaseBlankLinesAndLineEnds) {
@@ -234,7 +275,7 @@ TEST(RecordText, LineWithoutClosingBracketLosesAWholeCharacter) {
     EXPECT_EQ(k.Items[0].URL, "");
     // Written and read again, the other values stay as they were.
     TKluis terug;
-    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    const std::string tekst = SchrijfRecordTekst(k, "5.0").value();
     EXPECT_TRUE(IsGeldigeUtf8(tekst));
     std::string gelezen = tekst;
     MaakUtf8(gelezen);
@@ -260,7 +301,7 @@ TEST(RecordText, GroupsOfTheSameNameAreReadAsOne) {
     ASSERT_EQ(k.Items.size(), 3u);
 
     for (int ronde = 0; ronde < 3; ++ronde) {
-        const std::string opnieuw = SchrijfRecordTekst(k, "5.0");
+        const std::string opnieuw = SchrijfRecordTekst(k, "5.0").value();
         meldingen = LeesRecordTekst(opnieuw, k);
         EXPECT_TRUE(meldingen.empty()) << ronde;
         EXPECT_EQ(k.Groepen.size(), 2u) << ronde;
@@ -273,7 +314,7 @@ TEST(RecordText, WriterPutsTheItemsOfANameUnderOneGroup) {
     TKluis k;
     k.Groepen = {{"Mail"}, {"Mail"}};
     k.Items = {{.GroepsNaam = "Mail", .ItemNaam = "gmail"}};
-    const std::string tekst = SchrijfRecordTekst(k, "5.0");
+    const std::string tekst = SchrijfRecordTekst(k, "5.0").value();
     EXPECT_EQ(SplitRegels(tekst).size(), 12u + 2 + 10 + 1);
     const auto perGroep = ItemsPerGroep(k);
     EXPECT_EQ(perGroep[0].size(), 1u);

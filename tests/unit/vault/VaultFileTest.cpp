@@ -35,7 +35,7 @@ TEST(VaultFile, StreamLayoutPutsVersionDigitsAndAttemptBytesAtFixedOffsets) {
     test::TempDir d;
     TKluis k = voorbeeld(d.file("v.zvk"));
     const TSleutels s = MaakSleutels("sesam open");
-    const std::string stroom = MaakKluisStroom(k, s);
+    const std::string stroom = MaakKluisStroom(k, s).value();
     EXPECT_EQ(stroom.substr(4, 8), "Rudavadu");
     EXPECT_EQ(stroom[12], '\r');
     EXPECT_EQ(stroom.substr(13, 8), "Version ");
@@ -80,7 +80,7 @@ TEST(VaultFile, BodyLengthHoldingLineBreakBytesReadsBack) {
         const TSleutels s = MaakSleutels("sesam open");
         for (int n = 4; n < 400; ++n) {
             k.GPincode = std::string(static_cast<size_t>(n), '7');
-            const std::string stroom = MaakKluisStroom(k, s);
+            const std::string stroom = MaakKluisStroom(k, s).value();
             const size_t at = 4 + static_cast<unsigned char>(stroom[0]);
             if (static_cast<unsigned char>(stroom[at]) == doel) break;
         }
@@ -191,7 +191,7 @@ TEST(VaultFile, LegacyGroupsOfTheSameNameAreReadAsOne) {
 // Pins the whole file format: a change here breaks every vault already written.
 TEST(VaultFile, KnownAnswer) {
     TKluis k = voorbeeld("/kluis/v.zvk");
-    std::string file = MaakKluisStroom(k, MaakSleutels("sesam open"));
+    std::string file = MaakKluisStroom(k, MaakSleutels("sesam open")).value();
     CodeerSchrijf(file, "sesam open", 3, 3);
     unsigned char hash[16];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(file.data()), file.size(), nullptr,
