@@ -122,6 +122,24 @@ TEST_F(OpenVault, UnprotectedFilesAndForeignNamesAreNeverCounted) {
     EXPECT_EQ(readFile(tekst), t);
 }
 
+TEST_F(OpenVault, AttemptBytesThatDoNotFitTogetherAreNeverCountedOrDestroyed) {
+    // allowed / left: more left than allowed, none left, left without a limit, a byte outside 1..9.
+    const std::pair<uint8_t, uint8_t> rijen[] = {{2, 5}, {1, 2}, {3, 0}, {0, 3}, {9, 10}};
+    for (const auto &[toegestaan, over] : rijen) {
+        const std::string pad = bewaar("prive.zvk", 0);
+        ASSERT_TRUE(SchrijfBits(pad, toegestaan, over));
+        const std::string inhoud = readFile(pad);
+        TKluis k = inGebruik();
+        for (int i = 0; i < 3; ++i) {
+            const auto uit = OpenKluis(k, pad, Fout);
+            EXPECT_EQ(uit.soort, TOpenUitkomst::Mislukt);
+            EXPECT_EQ(uit.aftelling, TAftelling::NietGeteld) << int(toegestaan) << "/" << int(over);
+        }
+        EXPECT_EQ(readFile(pad), inhoud) << int(toegestaan) << "/" << int(over);
+        EXPECT_FALSE(fileExists(pad + ".killed"));
+    }
+}
+
 TEST_F(OpenVault, SameSeedWrongPasswordTakesTheFailurePath) {
     const std::string pad = bewaar("prive.zvk", 3);
     TKluis k = inGebruik();
