@@ -60,6 +60,7 @@ TEST_F(OpenVault, RightPasswordReadsTheVaultAndRestoresAttempts) {
     ASSERT_EQ(uit.soort, TOpenUitkomst::Geopend);
     EXPECT_FALSE(uit.ouderVersie);
     EXPECT_EQ(k.Bestand, pad);
+    EXPECT_EQ(k.GWachtwoord, Goed);
     EXPECT_EQ(k.GPincode, "1357");
     ASSERT_EQ(k.Items.size(), 1u);
     EXPECT_EQ(k.Items[0].Wachtwoord, "geheim");
