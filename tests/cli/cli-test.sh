@@ -66,6 +66,23 @@ run 'x1' ls v.zvk; run 'x2' ls v.zvk; run 'x3' ls v.zvk
 check "the last attempt destroys the file" test "$rc" = 2 -a ! -e v.zvk -a -e v.zvk.killed
 check "  ... and says so" grep -q 'File is disabled!' err
 
+# Nine attempts, the most there are: counted like any other number. An empty line or no line at all is no
+# password and costs no attempt.
+run 'sesam open' import in.xml v9.zvk --attempts 9
+check "import --attempts 9" test "$rc" = 0 -a "$(byte 25 v9.zvk)/$(byte 27 v9.zvk)" = 9/9
+run 'wrong' ls v9.zvk
+check "  ... a wrong password exits 2 and counts 9 down to 8" test "$rc/$(byte 25 v9.zvk)/$(byte 27 v9.zvk)" = 2/9/8
+run '' ls v9.zvk
+check "  ... an empty line exits 2 and costs no attempt" test "$rc/$(byte 27 v9.zvk)" = 2/8
+"$CLI" ls v9.zvk </dev/null >out 2>err
+check "  ... so does no line at all" test "$?/$(byte 27 v9.zvk)" = 2/8
+run 'sesam open' ls v9.zvk
+check "  ... the right password restores all nine" test "$rc/$(byte 27 v9.zvk)" = 0/9
+for n in 0 10; do
+    run 'sesam open' import in.xml v$n.zvk --attempts $n
+    check "import --attempts $n is a usage error" test "$rc" = 1 -a ! -e v$n.zvk
+done
+
 run 'sesam open' ls missing.zvk
 check "missing file exits 3 naming it" test "$rc" = 3 && grep -q 'missing.zvk' err
 

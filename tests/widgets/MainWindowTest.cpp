@@ -1,7 +1,9 @@
 #include "widgets/MainWindowFixture.h"
 
+#include "ui/TextTable.h"
 #include "ui/widgets/DetailPanel.h"
 #include "vault/FileIO.h"
+#include "vault/OpenVault.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -113,6 +115,72 @@ TEST_F(MainWindow, ClosingAModifiedVaultAnsweringNoSavesNothingButTheSettings) {
     sluit();
     EXPECT_EQ(readFile(pad), inhoud);
     EXPECT_NE(readFile(cfg()).find("Name=" + pad), std::string::npos);
+}
+
+TEST_F(MainWindow, ClosingBeforeTheStartUpSequenceLeavesTheSettingsAsTheyWere) {
+    TInstellingen inst = StandaardInstellingen(klok.nu.date());
+    inst.VTaal = C_UK;
+    inst.GBFP = true;
+    inst.GBFPA = 5;
+    inst.GSMTPPwd = Secret("Smtp-Geheim-77");
+    inst.LaatsteBestand = kluizen.file("prive.zvk");
+    ASSERT_TRUE(SchrijfIni(cfg(), inst, store));
+    const std::string inhoud = readFile(cfg());
+    const auto sleutelbos = store.entries;
+
+    venster = std::make_unique<TForm1>(TPoorten{store, klok, klembord, config.path(), {"rudavadu"}, &prompter});
+    venster->show();
+    EXPECT_FALSE(venster->isGestart());
+    sluit();
+    EXPECT_EQ(readFile(cfg()), inhoud);
+    EXPECT_EQ(store.entries, sleutelbos);
+}
+
+// A shortcut leaves the focus in the field: the edit still in it is committed before the command asks whether to
+// save, so that it is part of what is saved.
+TEST_F(MainWindow, FileCommandsByShortcutCommitTheEditInAFieldBeforeTheSaveQuestion) {
+    const std::string pad = maakKluis("prive.zvk");
+    writeFile(cfg(), "[LANGUAGE]\nTaal=UK\n[FILE]\nName=" + pad + "\n");
+    prompter.geheim(Wachtwoord);
+    start({"rudavadu", "/voor23"});
+    venster->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(venster.get()));
+    const std::string bewaren(UiText(C_UK, 921));
+    const auto typ = [&](const char *tekst) {
+        venster->lstGroepen->setCurrentRow(0);
+        venster->lstGroep->setCurrentRow(0);
+        venster->edtURL->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(venster->edtURL, Qt::Key_End);
+        QTest::keyClicks(venster->edtURL, tekst);
+        venster->Veranderd(false);
+        prompter.vragen.clear();
+    };
+    const auto url = [&] { return venster->kluis().Items.at(0).URL; };
+
+    typ("a");
+    prompter.nee().open(std::nullopt);
+    QTest::keySequence(venster->edtURL, QKeySequence::Open);
+    EXPECT_EQ(url(), "a");
+    ASSERT_EQ(prompter.vragen.size(), 2u);
+    EXPECT_EQ(prompter.vragen[0].tekst, bewaren);
+
+    // No shortcut of its own: triggered with the focus still in the field.
+    typ("b");
+    prompter.ja().nee().open(std::nullopt).bewaarAls(std::nullopt);
+    venster->mnuBestandOpenVoor23->trigger();
+    EXPECT_EQ(url(), "ab");
+    ASSERT_EQ(prompter.vragen.size(), 4u);
+    EXPECT_EQ(prompter.vragen[1].tekst, bewaren);
+
+    typ("c");
+    prompter.ja().bewaarAls(pad).nieuwWachtwoord(Wachtwoord);
+    QTest::keySequence(venster->edtURL, QKeySequence::New);
+    ASSERT_EQ(prompter.vragen.size(), 3u);
+    EXPECT_EQ(prompter.vragen[0].tekst, bewaren);
+    EXPECT_EQ(venster->windowTitle(), "Rudavadu [new file]");
+    TKluis bewaard;
+    ASSERT_EQ(OpenKluis(bewaard, pad, Secret(Wachtwoord)).soort, TOpenUitkomst::Geopend);
+    EXPECT_EQ(bewaard.Items.at(0).URL, "abc");
 }
 
 TEST_F(MainWindow, OldVersionSwitchShowsTheMenuItemAndTwoMessages) {

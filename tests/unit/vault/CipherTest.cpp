@@ -72,7 +72,15 @@ TEST(Cipher, InvalidPairsCountAsCipherByteZero) {
         const std::string s = std::string(pair) + "417A";
         EXPECT_EQ(DecryptRaw(s, k.C1, k.C2, k.C3), nul) << "pair " << pair;
     }
-    EXPECT_EQ(DecryptRaw("ab", 5, 6, 7), DecryptRaw("AB", 5, 6, 7));
+}
+
+TEST(Cipher, HexDigitsReadInEitherCase) {
+    // With key numbers 0 the keystream is 0: the plain bytes are the cipher bytes.
+    EXPECT_EQ(DecryptRaw("0fab", 0, 0, 0), DecryptRaw("0FAB", 0, 0, 0));
+    EXPECT_EQ(DecryptRaw("0FAB", 0, 0, 0), "\x0f\xab");
+    EXPECT_EQ(DecryptRaw("ABCDEF", 0, 0, 0), "\xab\xcd\xef");
+    EXPECT_EQ(DecryptRaw("abcdef", 0, 0, 0), "\xab\xcd\xef");
+    EXPECT_EQ(DecryptRaw("abcdef", 5, 6, 7), DecryptRaw("ABCDEF", 5, 6, 7));
 }
 
 TEST(Cipher, VersionTweaks) {

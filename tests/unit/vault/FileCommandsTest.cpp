@@ -170,6 +170,7 @@ TEST_F(FileCommands, AValueWithALineBreakIsNotSaved) {
 
 TEST_F(FileCommands, SaveWithoutPasswordWritesNothing) {
     cmd.Veranderd(true);
+    kluis.GWachtwoord = Secret("vorig wachtwoord");
     const std::string pad = dir.file("prive.zvk");
     prompter.bewaarAls(pad).nieuwWachtwoord("");
     cmd.Bewaar();
@@ -233,6 +234,11 @@ TEST_F(FileCommands, OpenReadsTheVault) {
     EXPECT_EQ(status.Titel, "Rudavadu [prive.zvk]");
     EXPECT_TRUE(prompter.berichten.empty());
     EXPECT_NE(log().find("BestandOpen: File opened."), std::string::npos);
+
+    // The open dialog proposes the name it was last given.
+    prompter.open(std::nullopt);
+    cmd.Open();
+    EXPECT_EQ(prompter.vragen.back().tekst, "prive.zvk");
 }
 
 TEST_F(FileCommands, OpenWithCancelledPromptKeepsVaultTitleAndFileName) {
@@ -267,6 +273,27 @@ TEST_F(FileCommands, SaveFirstQuestionOnOpenSavesWithBackup) {
     EXPECT_EQ(readFile(vorige + ".bak20240305_140709#5.0"), oudeInhoud);
     EXPECT_TRUE(FileSavedOK(vorige, "nieuw wachtwoord"));
     EXPECT_EQ(status.Titel, "Rudavadu [vorige.zvk]");
+}
+
+TEST_F(FileCommands, SaveFirstQuestionOnNewSavesWithoutBackup) {
+    inst.GBackup = true;
+    const std::string vorige = bewaar("vorige.zvk");
+    prompter.open(vorige).geheim(Goed);
+    cmd.Open();
+    cmd.Veranderd(true);
+
+    prompter.ja().bewaarAls(vorige).nieuwWachtwoord("nieuw wachtwoord");
+    cmd.Nieuw();
+    EXPECT_TRUE(FileSavedOK(vorige, "nieuw wachtwoord"));
+    EXPECT_FALSE(fileExists(vorige + ".bak20240305_140709#5.0"));
+    EXPECT_TRUE(isDemo());
+
+    // The new vault has no file: the save dialog proposes the name it was last given.
+    cmd.Veranderd(true);
+    prompter.vragen.clear();
+    prompter.ja().bewaarAls(std::nullopt);
+    cmd.Nieuw();
+    EXPECT_EQ(prompter.vragen.at(1).tekst, "vorige.zvk");
 }
 
 TEST_F(FileCommands, WrongPasswordsCountDownAndDestroyTheFile) {

@@ -28,6 +28,20 @@ TEST(Model, NamesMatchIgnoringCase) {
     EXPECT_FALSE(ZitInGroep(k, "Internet", "Windows"));    // in another group
     EXPECT_FALSE(ZitInGroep(k, "Bestaat niet", "Google")); // no such group, although the item exists elsewhere
 
+    // The ends of the alphabet, and the characters next to them, which have no other case.
+    const struct {
+        const char *naam, *gevraagd;
+        bool gelijk;
+    } rijen[] = {{"A", "a", true},  {"Z", "z", true},  {"zAAL", "Zaal", true}, {"az", "AZ", true},
+                 {"@", "`", false}, {"[", "{", false}, {"Z", "[", false},      {"a", "A ", false}};
+    for (const auto &r : rijen) {
+        TKluis g;
+        g.Groepen = {{r.naam}};
+        g.Items.push_back({.GroepsNaam = r.naam, .ItemNaam = r.naam});
+        EXPECT_EQ(GroepBestaat(g, r.gevraagd), r.gelijk) << r.naam << " / " << r.gevraagd;
+        EXPECT_EQ(ZitInGroep(g, r.naam, r.gevraagd), r.gelijk) << r.naam << " / " << r.gevraagd;
+    }
+
     TKluis u;
     u.Groepen = {{"Één"}};
     EXPECT_TRUE(GroepBestaat(u, "één")); // beyond ASCII

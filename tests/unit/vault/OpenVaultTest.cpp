@@ -61,6 +61,7 @@ TEST_F(OpenVault, RightPasswordReadsTheVaultAndRestoresAttempts) {
     ASSERT_EQ(uit.soort, TOpenUitkomst::Geopend);
     EXPECT_FALSE(uit.ouderVersie);
     EXPECT_EQ(k.Bestand, pad);
+    EXPECT_EQ(k.GWachtwoord, Goed);
     EXPECT_EQ(k.GPincode, "1357");
     ASSERT_EQ(k.Items.size(), 1u);
     EXPECT_EQ(k.Items[0].Wachtwoord, "geheim");
@@ -121,6 +122,24 @@ TEST_F(OpenVault, UnprotectedFilesAndForeignNamesAreNeverCounted) {
     writeFile(tekst, t);
     EXPECT_EQ(OpenKluis(k, tekst, Fout).aftelling, TAftelling::NietGeteld);
     EXPECT_EQ(readFile(tekst), t);
+}
+
+TEST_F(OpenVault, AttemptBytesThatDoNotFitTogetherAreNeverCountedOrDestroyed) {
+    // allowed / left: more left than allowed, none left, left without a limit, a byte outside 1..9.
+    const std::pair<uint8_t, uint8_t> rijen[] = {{2, 5}, {1, 2}, {3, 0}, {0, 3}, {9, 10}};
+    for (const auto &[toegestaan, over] : rijen) {
+        const std::string pad = bewaar("prive.zvk", 0);
+        ASSERT_TRUE(SchrijfBits(pad, toegestaan, over));
+        const std::string inhoud = readFile(pad);
+        TKluis k = inGebruik();
+        for (int i = 0; i < 3; ++i) {
+            const auto uit = OpenKluis(k, pad, Fout);
+            EXPECT_EQ(uit.soort, TOpenUitkomst::Mislukt);
+            EXPECT_EQ(uit.aftelling, TAftelling::NietGeteld) << int(toegestaan) << "/" << int(over);
+        }
+        EXPECT_EQ(readFile(pad), inhoud) << int(toegestaan) << "/" << int(over);
+        EXPECT_FALSE(fileExists(pad + ".killed"));
+    }
 }
 
 TEST_F(OpenVault, SameSeedWrongPasswordTakesTheFailurePath) {

@@ -218,8 +218,10 @@ TEST(RecordText, Dates) {
     EXPECT_EQ(LeesDatum("5-3-2024"), 45356);
     EXPECT_EQ(LeesDatum("30-12-1899"), 0);
     EXPECT_EQ(LeesDatum("29-02-2024"), 45351);
-    for (const char *fout : {"", "29-02-2023", "31-04-2024", "0-1-2024", "1-13-2024", "1/2/2024", "1-2-24",
-                             "01-02-2024 ", "001-02-2024", "a-b-cccc", "1-2-20245"})
+    EXPECT_EQ(LeesDatum("29-02-2000"), 36585); // a century divisible by 400 is a leap year
+    EXPECT_EQ(LeesDatum("29-02-2400"), 182682);
+    for (const char *fout : {"", "29-02-2023", "29-02-1900", "29-02-2100", "31-04-2024", "0-1-2024", "1-13-2024",
+                             "1/2/2024", "1-2-24", "01-02-2024 ", "001-02-2024", "a-b-cccc", "1-2-20245"})
         EXPECT_FALSE(LeesDatum(fout)) << fout;
 }
 

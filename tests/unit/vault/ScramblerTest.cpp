@@ -167,14 +167,20 @@ TEST(Scrambler, RoundTripKeepsAttemptBytesInClear) {
     EXPECT_EQ(ander, file);
 }
 
-TEST(Scrambler, AttemptBytesOutsideOneToNineReadAsZero) {
-    for (int b : {0, 10, 13, 200}) {
+TEST(Scrambler, AttemptBytesCountOnlyFromOneToNine) {
+    // Both bounds at both offsets: 9 is the most a vault can be protected with.
+    const struct {
+        int b25, b27, BBFPA, Pogingen;
+    } rijen[] = {{1, 1, 1, 1},  {9, 9, 9, 9},  {9, 1, 9, 1}, {1, 9, 1, 9},   {0, 0, 0, 0},
+                 {10, 9, 0, 9}, {9, 10, 9, 0}, {0, 1, 0, 1}, {13, 200, 0, 0}};
+    for (const auto &r : rijen) {
         std::string file(40, 'x');
-        CodeerSchrijf(file, "pw12", static_cast<uint8_t>(b), static_cast<uint8_t>(b));
+        CodeerSchrijf(file, "pw12", static_cast<uint8_t>(r.b25), static_cast<uint8_t>(r.b27));
         const TCodeerInfo info = CodeerLees(file, "pw12");
-        EXPECT_EQ(info.BBFPA, 0) << b;
-        EXPECT_EQ(info.Pogingen, 0) << b;
-        EXPECT_EQ(static_cast<unsigned char>(file[25]), b); // the raw byte stays in the data
+        EXPECT_EQ(info.BBFPA, r.BBFPA) << r.b25 << "/" << r.b27;
+        EXPECT_EQ(info.Pogingen, r.Pogingen) << r.b25 << "/" << r.b27;
+        EXPECT_EQ(static_cast<unsigned char>(file[25]), r.b25); // the raw bytes stay in the data
+        EXPECT_EQ(static_cast<unsigned char>(file[27]), r.b27);
     }
 }
 

@@ -94,6 +94,27 @@ TEST(VaultFile, BodyLengthHoldingLineBreakBytesReadsBack) {
     }
 }
 
+TEST(VaultFile, HeaderCheckWantsTheProductNameAndAVersionLine) {
+    using namespace std::string_literals;
+    const std::string lengte = "\x2c\0\0\0"s;
+    const struct {
+        std::string data;
+        bool klopt;
+    } rijen[] = {
+        {lengte + "Rudavadu\rVersion 5.0.0.0\rCopyright", true},
+        {"Rudavadu\r\nVersion 3.5\r\nx", true}, // the name at the start of the line, lines ended by CR LF
+        {"Rudavadu\nVersion\nx", true},
+        {lengte + "Rudavadu\rVersie 5.0\rCopyright", false},
+        {lengte + "Rudavadx\rVersion 5.0\rCopyright", false},
+        {"xRudavadu\rVersion 5.0\rCopyright", false}, // neither at character 1 nor at character 5
+        {lengte + "xRudavadu\rVersion 5.0\rCopyright", false},
+        {lengte + "Rudavadu\rVersion 5.0\r", false}, // fewer than three lines
+        {lengte + "Rudavadu\rVersion 5.0", false},
+    };
+    for (const auto &r : rijen)
+        EXPECT_EQ(HeaderKlopt(r.data), r.klopt) << r.data;
+}
+
 TEST(VaultFile, WrongPasswordWithTheRightScrambleSeedIsRejected) {
     test::TempDir d;
     TKluis k = voorbeeld(d.file("v.zvk"));
