@@ -7,7 +7,7 @@ PACKAGES=(
     cmake ninja-build pkg-config g++ ccache clang-format
     # libraries
     qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev libcurl4-openssl-dev libsodium-dev
-    libx11-dev libxtst-dev libsimpleini-dev
+    libx11-dev libxtst-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev time
     # a desktop for the tests that need one
