@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace rv {
 
 namespace {
@@ -118,14 +120,17 @@ Status WriteFileAtomically(const std::string &gevraagd, const std::string &bytes
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
 
-    const bool written = writeAll(f.fd, bytes.data(), bytes.size()) && ::fchmod(f.fd, mode) == 0 && ::fsync(f.fd) == 0;
-    const int err = errno;
-    if (!written || ::close(f.fd) != 0) {
-        f.fd = -1;
-        ::unlink(temp.c_str());
-        return fail(ErrorCode::FileUnwritable, path + ": " + std::strerror(written ? errno : err));
+    bool written = writeAll(f.fd, bytes.data(), bytes.size()) && ::fchmod(f.fd, mode) == 0 && ::fsync(f.fd) == 0;
+    int err = errno;
+    // Closed on every way out: an unlinked file that stays open keeps its room on a full disk.
+    if (::close(std::exchange(f.fd, -1)) != 0 && written) {
+        written = false;
+        err = errno;
     }
-    f.fd = -1;
+    if (!written) {
+        ::unlink(temp.c_str());
+        return fail(ErrorCode::FileUnwritable, path + ": " + std::strerror(err));
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int renameErr = errno;
         ::unlink(temp.c_str());

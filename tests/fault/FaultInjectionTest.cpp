@@ -83,6 +83,10 @@ int ruimOp(const std::string &map, const std::set<std::string> &verwacht) {
     return over;
 }
 
+int openBestanden() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
 struct Telling {
     int geprobeerd = 0;
     int verloren = 0;
@@ -264,6 +268,8 @@ TEST(FaultInjection, SavesIntoAFullFileSystemLeaveTheOldFileWhole) {
     std::filesystem::create_directory(mnt);
     struct Uitslag {
         int overgeslagen = 0;
+        int opzetMislukt = 0; // the old vault could not be written at the start of a round
+        int lekken = 0;       // a failed save left a file open (its room stays taken)
         Telling kluis, instellingen, bits;
     } uitslag;
 
@@ -295,14 +301,16 @@ TEST(FaultInjection, SavesIntoAFullFileSystemLeaveTheOldFileWhole) {
                 };
                 for (int r = 0; r < 12; ++r) {
                     ::unlink(vul.c_str());
-                    if (!bewaar(a, 3)) ++u.kluis.verloren;
+                    if (!bewaar(a, 3)) ++u.opzetMislukt;
                     std::filesystem::copy_file(o.pad, cfg, std::filesystem::copy_options::overwrite_existing);
                     std::filesystem::copy_file(o.dir.file("Rudavadu.key"), mnt + "/Rudavadu.key",
                                                std::filesystem::copy_options::overwrite_existing);
                     const auto kluisGrootte = std::filesystem::file_size(pad);
                     vulOp(std::uniform_int_distribution<uint64_t>(0, kluisGrootte - 1)(rng));
 
+                    const int open = openBestanden();
                     const bool bewaard = bewaar(b, 3).ok();
+                    u.lekken += openBestanden() != open;
                     ++u.kluis.geprobeerd;
                     u.kluis.verloren += leesMarker(pad, 1500) != (bewaard ? 'b' : 'a');
 
@@ -345,4 +353,6 @@ TEST(FaultInjection, SavesIntoAFullFileSystemLeaveTheOldFileWhole) {
     EXPECT_EQ(uitslag.kluis.verloren, 0);
     EXPECT_EQ(uitslag.instellingen.verloren, 0);
     EXPECT_EQ(uitslag.bits.verloren, 0);
+    EXPECT_EQ(uitslag.lekken, 0);
+    EXPECT_EQ(uitslag.opzetMislukt, 0);
 }
