@@ -52,8 +52,8 @@ for t in "${targets[@]}"; do
     ms=$((($(date +%s%N) - start) / 1000000))
     wall=$((ms / 1000)).$(((ms % 1000) / 100))
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-    ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+    ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
     crashes=$(($(find build-fuzz/crashes -name "$t-*" | wc -l) - before))
     [ "$rc" -eq 0 ] || [ "$crashes" -gt 0 ] || crashes=1 # died without leaving an input
     summary+=("$(printf '%-12s %12s %9s %8s %8s %8s' "$t" "${execs:-?}" "$wall" "${cov:-?}" "${ft:-?}" "$crashes")")

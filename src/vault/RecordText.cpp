@@ -228,6 +228,9 @@ void schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<s
     const auto perGroep = ItemsPerGroep(kluis);
     for (size_t gi = 0; gi < kluis.Groepen.size(); ++gi) {
         const TGroep &g = kluis.Groepen[gi];
+        // Groups of one name (sorted next to each other) share their items: written once, or each would carry them
+        // all and every save would multiply them.
+        if (gi > 0 && kluis.Groepen[gi - 1].GroepsNaam == g.GroepsNaam) continue;
         size_t keren = 1;
         if (GroepenSelected) {
             keren = 0;
