@@ -5,6 +5,7 @@
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
 #include "ui/Settings.h"
+#include "vault/FileIO.h"
 #include "vault/RecordText.h"
 #include "vault/VaultFile.h"
 
@@ -119,4 +120,16 @@ TEST(FuzzRegression, SettingsReadBackAsTheyWereWritten) {
     TInstellingen tweede = StandaardInstellingen(vandaag);
     ASSERT_TRUE(LeesIni(pad, tweede, keyring, vandaag).ok());
     EXPECT_EQ(tweede.GBFPA, 0) << "an absent BfpAantal reads as 0 and must stay 0, not become 9";
+}
+
+// The backup copy of a vault counts attempts as the vault does, also when the vault's name begins like a backup's.
+TEST(FuzzRegression, BackupOfEveryVaultNameIsAVaultName) {
+    const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 58));
+    const std::vector<std::string> namen{"/a/.zvk.bakl.zvk", "/a/Kluis.zvk", "x.zvk.bak.zvk",
+                                         gevonden("backupname", "vault-name-starting-with-zvk-bak")};
+    for (const auto &naam : namen) {
+        ASSERT_TRUE(IsKluisBestandsnaam(naam)) << naam;
+        EXPECT_TRUE(IsKluisBestandsnaam(BackupNaam(naam, moment, "5.0"))) << naam;
+    }
+    EXPECT_FALSE(IsKluisBestandsnaam("/a/.zvk.bak20240101_000000#5.0")); // no vault name before the backup part
 }
