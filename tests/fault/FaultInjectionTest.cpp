@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -37,6 +38,12 @@ namespace {
 
 constexpr const char *Wachtwoord = "correct paard";
 constexpr size_t AantalItems = 4000; // about 2 MB on disk: a save takes long enough to be cut in its middle
+
+// Rounds of each test; RV_FAULT_REPEAT=N runs N times as many (for a longer run by hand).
+int rondes(int n) {
+    const char *keer = std::getenv("RV_FAULT_REPEAT");
+    return keer ? n * std::max(1, std::atoi(keer)) : n;
+}
 
 // A vault whose every item carries the marker, so that a read tells which save it came from.
 TKluis maakKluis(const std::string &pad, char marker, size_t items = AantalItems) {
@@ -193,7 +200,7 @@ TEST(FaultInjection, VaultSurvivesSavesKilledAtRandomPoints) {
             const char m = leesMarker(pad);
             return m == 'a' || m == 'b';
         },
-        40, 9001);
+        rondes(40), 9001);
     meld("vault, saves killed", t);
     EXPECT_EQ(t.verloren, 0);
 }
@@ -209,7 +216,7 @@ TEST(FaultInjection, AttemptBytesSurviveRewritesKilledAtRandomPoints) {
             if (!LeesBits(pad, B25, B27) || B25 != 3 || B27 < 1 || B27 > 3) return false;
             return leesMarker(pad, 50) == 'a'; // the open restores the attempts: 3 of 3 again
         },
-        30, 9002);
+        rondes(30), 9002);
     meld("attempt bytes, rewrites killed", t);
     EXPECT_EQ(t.verloren, 0);
 }
@@ -218,7 +225,7 @@ TEST(FaultInjection, SettingsSurviveWritesKilledAtRandomPoints) {
     InstellingenOpzet o;
     const auto t = doodTijdensOpslaan(
         o.dir.path(), o.verwacht(), [&](int i) { (void)SchrijfIni(o.pad, i % 2 ? o.b : o.a, o.geenKeyring); },
-        [&] { return o.klopt(); }, 30, 9003);
+        [&] { return o.klopt(); }, rondes(30), 9003);
     meld("settings, writes killed", t);
     EXPECT_EQ(t.verloren, 0);
 }
@@ -236,7 +243,7 @@ TEST(FaultInjection, SavesCutOffByAFileSizeLimitLeaveTheOldFileWhole) {
 
     std::mt19937 rng(9004);
     Telling kluis, instellingen;
-    for (int r = 0; r < 20; ++r) {
+    for (int r = 0; r < rondes(20); ++r) {
         const bool negeer = r % 2 == 0;
         onderLimiet([&] { return bewaar(b).ok(); }, std::uniform_int_distribution<rlim_t>(0, grootte - 1)(rng), negeer);
         ++kluis.geprobeerd;
@@ -299,7 +306,7 @@ TEST(FaultInjection, SavesIntoAFullFileSystemLeaveTheOldFileWhole) {
                     const uint64_t nu = vrij();
                     test::writeFile(vul, std::string(nu > ruimte ? nu - ruimte : 0, 'x'));
                 };
-                for (int r = 0; r < 12; ++r) {
+                for (int r = 0; r < rondes(12); ++r) {
                     ::unlink(vul.c_str());
                     if (!bewaar(a, 3)) ++u.opzetMislukt;
                     std::filesystem::copy_file(o.pad, cfg, std::filesystem::copy_options::overwrite_existing);
