@@ -10,6 +10,8 @@ PACKAGES=(
     libx11-dev libxtst-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev time
+    # fuzzing the readers (libFuzzer)
+    clang-14 libclang-rt-14-dev
     # a desktop for the tests that need one
     xvfb xauth xdotool openbox
 )

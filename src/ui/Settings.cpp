@@ -356,7 +356,8 @@ Status SchrijfIni(const std::string &pad, const TInstellingen &inst, SecretStore
         ini.zet("USERKEYS", sleutelNaam(i).c_str(), inst.VUserKeys[size_t(i)]);
     }
     ini.zet(BFP, "Bfp", boolTekst(inst.GBFP));
-    ini.zet(BFP, "BfpAantal", std::to_string(inst.GBFPA));
+    // 0 is what an absent key reads as; written as "0" it would read back as 9.
+    ini.zet(BFP, "BfpAantal", inst.GBFPA == 0 ? std::string() : std::to_string(inst.GBFPA));
     ini.zet(BFP, "Mail", boolTekst(inst.GMail));
     ini.zet(BFP, "SMTPHost", inst.GSMTPHost);
     ini.zet(BFP, "SMTPPort", inst.GSMTPPort);

@@ -316,8 +316,7 @@ bool IsKluisBestandsnaam(const std::string &path) {
     for (auto &c : naam)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     const std::string_view n(naam);
-    return (n.size() > 4 && n.ends_with(".zvk")) ||
-           (n.find(".zvk.bak") != std::string_view::npos && n.find(".zvk.bak") > 0);
+    return (n.size() > 4 && n.ends_with(".zvk")) || n.find(".zvk.bak", 1) != std::string_view::npos;
 }
 
 } // namespace rv

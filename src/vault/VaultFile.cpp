@@ -234,7 +234,17 @@ public:
     }
 
 private:
+    // A value between tags may hold line breaks; the record text that a save writes cannot. A note gives one line
+    // per line, any other value one line with a space for each line break.
     void neem(char soort, std::string waarde) {
+        if (soort == '5') {
+            const auto regels = SplitRegels(waarde);
+            if (regels.empty()) m_notities.emplace_back();
+            for (const auto regel : regels)
+                m_notities.emplace_back(regel);
+            return;
+        }
+        enkeleRegel(waarde);
         switch (soort) {
         case '2':
             m_g.Groepen.push_back({std::move(waarde)});
@@ -243,13 +253,21 @@ private:
             if (m_teller >= 1 && m_teller <= 8) m_velden[m_teller - 1] = std::move(waarde);
             ++m_teller;
             break;
-        case '5':
-            m_notities.push_back(std::move(waarde));
-            break;
         case '6':
             m_g.GPincode = std::move(waarde);
             break;
         }
+    }
+
+    static void enkeleRegel(std::string &s) {
+        if (s.find_first_of("\r\n") == std::string::npos) return;
+        std::string uit;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue; // CR LF: one space, at the LF
+            uit += s[i] == '\r' || s[i] == '\n' ? ' ' : s[i];
+        }
+        wipe(s);
+        s = std::move(uit);
     }
 
     void voegItemToe() {

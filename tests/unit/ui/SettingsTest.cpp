@@ -108,7 +108,7 @@ TEST_F(SettingsTest, FreshFileHasEveryKeyInWriteOrder) {
                              "Key[6]=www.\n\n"
                              "[USERKEYS]\nKey[1]=.com\nKey[2]=.eud\nKey[3]=.nl\nKey[4]=@gmail.com\n"
                              "Key[5]=@outlook.com\nKey[6]=@yahoo.com\n\n"
-                             "[BRUTE FORCE PROTECTION]\nBfp=0\nBfpAantal=0\nMail=0\nSMTPHost=\nSMTPPort=25\n"
+                             "[BRUTE FORCE PROTECTION]\nBfp=0\nBfpAantal=\nMail=0\nSMTPHost=\nSMTPPort=25\n"
                              "SMTPUser=\nSMTPPwd=\n\n"
                              "[PWNED]\nCheckPwned=-1\n\n"
                              "[BACKUP]\nAuto_Backup=-1\n");
