@@ -57,14 +57,20 @@ void TDiagnostiek::schrijf(const std::string &naam, std::string_view Pr, std::st
         wissen = static_cast<char>(std::tolower(static_cast<unsigned char>(Pr[i]))) == "clear"[i];
 
     const int flags = wissen ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_WRONLY | O_CREAT | O_APPEND);
-    const int fd = ::open(pad.c_str(), flags | O_CLOEXEC, 0600);
+    // Without O_NONBLOCK a FIFO put in the file's place would hold the program at its first entry.
+    const int fd = ::open(pad.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
         if (bijFout) bijFout("EFCreateError: " + pad + ": " + std::strerror(errno));
         return;
     }
-    std::string tekst;
     struct stat st {};
-    if (wissen || (::fstat(fd, &st) == 0 && st.st_size == 0)) tekst = kop;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (bijFout) bijFout("EFCreateError: " + pad + ": not a regular file");
+        return;
+    }
+    std::string tekst;
+    if (wissen || st.st_size == 0) tekst = kop;
     if (!wissen) tekst += D + ": " + std::string(Pr) + ": " + std::string(Msg) + "\n";
     const bool ok = schrijfAlles(fd, tekst);
     const int fout = errno;

@@ -53,8 +53,9 @@ public:
         std::erase_if(value, [](char c) { return c == '\n' || c == '\r'; });
         if (const auto at = find(section, key)) {
             Line &r = m_lines[*at];
-            const bool cr = r.text.ends_with('\r');
-            r.text = std::string(parse(*at).key) + "=" + value + (cr ? "\r" : "");
+            // What follows a CR (the CR of a CR LF line end, or text the program does not read) stays as it was.
+            const size_t cr = r.text.find('\r');
+            r.text = std::string(parse(*at).key) + "=" + value + (cr == std::string::npos ? "" : r.text.substr(cr));
         } else {
             append(section, std::string(key) + "=" + value);
             indexSections();
@@ -104,7 +105,7 @@ private:
     Parsed parse(size_t i) const {
         std::string_view r = m_lines[i].text;
         if (i == 0 && m_bom) r.remove_prefix(3);
-        r = trim(r);
+        r = trim(r.substr(0, r.find('\r'))); // a CR ends what is read of a line, as it ends a line elsewhere
         Parsed d;
         if (r.empty() || r[0] == ';' || r[0] == '#') return d;
         if (r[0] == '[') {

@@ -138,16 +138,17 @@ check "nothing left beside the output" test -z "$(ls -A | grep '^\.')"
 printf 'sesam open\nREST\n' | { "$CLI" ls w.zvk >/dev/null 2>&1; cat; } >rest
 check "the password read leaves the rest of the input alone" test "$(cat rest)" = REST
 
-# Started hardened: no core dumps (and no tracing by the same user).
+# Started hardened: no core dumps (and no tracing by the same user). The program waits for its password on the
+# FIFO, so it is looked at until the limit shows (right after the exec it may not have got that far yet).
 mkfifo wacht
 "$CLI" ls w.zvk <wacht >/dev/null 2>&1 &
 pid=$!
 exec 9>wacht
 kern=
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     if [ "$(readlink /proc/$pid/exe 2>/dev/null)" = "$(readlink -f "$CLI")" ]; then
         kern=$(awk '/^Max core file size/ {print $5 "/" $6}' /proc/$pid/limits 2>/dev/null)
-        [ -n "$kern" ] && break
+        [ "$kern" = 0/0 ] && break
     fi
     sleep 0.05
 done

@@ -120,6 +120,17 @@ TEST(FuzzRegression, SettingsReadBackAsTheyWereWritten) {
     TInstellingen tweede = StandaardInstellingen(vandaag);
     ASSERT_TRUE(LeesIni(pad, tweede, keyring, vandaag).ok());
     EXPECT_EQ(tweede.GBFPA, 0) << "an absent BfpAantal reads as 0 and must stay 0, not become 9";
+
+    // A CR inside a line ends the value: the rest is not read, and kept as it was.
+    test::writeFile(pad, gevonden("settings", "carriage-return-inside-a-line"));
+    TInstellingen derde = StandaardInstellingen(vandaag);
+    ASSERT_TRUE(LeesIni(pad, derde, keyring, vandaag).ok());
+    EXPECT_EQ(derde.VURLKeys[2], "ftp://");
+    ASSERT_TRUE(SchrijfIni(pad, derde, keyring).ok());
+    TInstellingen vierde = StandaardInstellingen(vandaag);
+    ASSERT_TRUE(LeesIni(pad, vierde, keyring, vandaag).ok());
+    EXPECT_EQ(vierde.VURLKeys, derde.VURLKeys);
+    EXPECT_NE(test::readFile(pad).find("Key[3]=ftp://\rE]"), std::string::npos);
 }
 
 // The backup copy of a vault counts attempts as the vault does, also when the vault's name begins like a backup's.

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <vector>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -88,6 +90,31 @@ TEST(Diagnostics, AFailedWriteIsReportedAndTheProgramGoesOn) {
     EXPECT_NE(fout.find(": "), std::string::npos);
 }
 
+// A log or debug file that is a FIFO (or any other special file) is reported, never waited on or written into.
+TEST(Diagnostics, ASpecialFileIsReportedNotWaitedOn) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path() + "/Rudavadu.log").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir.path() + "/Rudavadu.debug").c_str(), 0700), 0);
+    TDiagnostiek d(dir.path());
+    d.VLogging = d.VDebugging = true;
+    std::vector<std::string> fouten;
+    d.bijFout = [&](const std::string &f) { fouten.push_back(f); };
+    d.Log("Init", "Initiated."); // blocked for good when opened without O_NONBLOCK
+    d.DebugGen("Init", "Initiated.");
+    ASSERT_EQ(fouten.size(), 2u);
+    EXPECT_NE(fouten[0].find("Rudavadu.log"), std::string::npos);
+    EXPECT_NE(fouten[1].find("Rudavadu.debug"), std::string::npos);
+
+    // With a reader on the FIFO the open succeeds; it is still no file to log into.
+    const int lezer = ::open((dir.path() + "/Rudavadu.log").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(lezer, 0);
+    d.Log("Init", "Initiated.");
+    char c;
+    EXPECT_LE(::read(lezer, &c, 1), 0);
+    ::close(lezer);
+    EXPECT_EQ(fouten.size(), 3u);
+}
+
 // After the start no core dump can hold a secret and the same user cannot trace or read the process.
 TEST(ProcessHardening, NoCoreDumpsAndNoTracing) {
     const pid_t child = ::fork();
@@ -117,6 +144,9 @@ TEST(Secret, PagesAreLockedWhileItLives) {
     struct rlimit limit {};
     ::getrlimit(RLIMIT_MEMLOCK, &limit);
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < 4u << 20) GTEST_SKIP() << "memory locking not allowed";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer turns mlock into nothing";
+#endif
     const long before = lockedKiB();
     {
         Secret s(std::string(1 << 20, 'g'));

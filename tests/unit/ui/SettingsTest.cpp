@@ -309,6 +309,8 @@ TEST_F(SettingsTest, RewriteKeepsLinesItDoesNotUnderstand) {
                                   "\n"
                                   "[MODUS]\r\n"
                                   "SMode=1\r\n"
+                                  "[TIME]\r\n"
+                                  "Sleep=2000\rna een CR\r\n"
                                   "iets\0na een NUL\n"
                                   "[EIGEN]\n"
                                   "Sleutel=waarde\0met NUL\n"
@@ -318,8 +320,10 @@ TEST_F(SettingsTest, RewriteKeepsLinesItDoesNotUnderstand) {
     TInstellingen inst = lees();
     EXPECT_EQ(inst.VTaal, C_UK); // the last of a key given twice counts
     EXPECT_EQ(inst.VSMode, 1);
+    EXPECT_EQ(inst.VStandaardPauze, 2000); // what follows a CR is not part of the value
     inst.VTaal = C_NL;
     inst.VSMode = 0;
+    inst.VStandaardPauze = 1000;
     inst.GBFPA = 3; // 0 would read back as 9
     ASSERT_TRUE(SchrijfIni(ini, inst, store));
 
@@ -332,6 +336,8 @@ TEST_F(SettingsTest, RewriteKeepsLinesItDoesNotUnderstand) {
                                        "\n"
                                        "[MODUS]\r\n"
                                        "SMode=0\r\n"
+                                       "[TIME]\r\n"
+                                       "Sleep=1000\rna een CR\r\n"
                                        "iets\0na een NUL\n"
                                        "[EIGEN]\n"
                                        "Sleutel=waarde\0met NUL\n"
