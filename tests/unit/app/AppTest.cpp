@@ -11,12 +11,12 @@
 
 #include <fcntl.h>
 #include <fstream>
-#include <vector>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rv {
 namespace {
