@@ -419,14 +419,23 @@ const TagVorm &herken(std::string_view r) {
     return geen;
 }
 
-// The value of a tag line: from position `vanaf` (counted from 1) to the end, less the last character (normally the
-// closing ">"; in a line without it, a whole UTF-8 character, never half of one).
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The value of a tag line: from character `vanaf` (counted from 1) to the end, less the last character (normally the
+// closing ">"). Characters, not bytes: the tag is ASCII, but the character where the blank after the colon belongs
+// may be a multi-byte one, and the last may be one in a line without its ">". Never half a character.
 std::string_view waardeIn(std::string_view r, size_t vanaf) {
     if (vanaf == 0 || r.size() < vanaf) return {};
+    size_t begin = vanaf - 1;
+    while (begin < r.size() && isContinuationByte(r[begin]))
+        ++begin;
+    if (begin >= r.size()) return {};
     size_t end = r.size() - 1;
-    while (end > vanaf - 1 && (static_cast<unsigned char>(r[end]) & 0xC0) == 0x80)
+    while (end > begin && isContinuationByte(r[end]))
         --end;
-    return r.substr(vanaf - 1, end - (vanaf - 1));
+    return r.substr(begin, end - begin);
 }
 
 } // namespace

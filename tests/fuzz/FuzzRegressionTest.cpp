@@ -5,6 +5,7 @@
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
 #include "ui/Settings.h"
+#include "vault/Encoding.h"
 #include "vault/FileIO.h"
 #include "vault/RecordText.h"
 #include "vault/VaultFile.h"
@@ -98,6 +99,11 @@ TEST(FuzzRegression, GroupsOfTheSameNameDoNotMultiplyTheirItems) {
     EXPECT_EQ(terug.Items.size(), 2u);
     verwachtVastPunt(tekst);
     verwachtVastPunt(gevonden("recordtext", "duplicate-group-name"));
+    // A multi-byte character where the blank after a tag's colon belongs: half of it made the name invalid UTF-8,
+    // read differently (and sorted elsewhere) at the next open.
+    std::string halfChar = gevonden("recordtext", "multibyte-character-after-the-colon");
+    MaakUtf8(halfChar);
+    verwachtVastPunt(halfChar);
 
     // An export of chosen groups still writes a group once for every time it was chosen.
     const std::vector<std::string> gekozen{"G", "G"};

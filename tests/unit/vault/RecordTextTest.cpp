@@ -268,13 +268,17 @@ TEST(Encoding, PasswordBytesAreWindows1252WhereEveryCharacterHasOne) {
 
 TEST(RecordText, LineWithoutClosingBracketLosesAWholeCharacter) {
     TKluis k;
+    // The blank after the colon missing and a multi-byte character in its place: that whole character is passed
+    // over, as the blank would be.
     const auto meldingen = LeesRecordTekst("<Group>\r<Name: G>\r<Item>\r<Name: I>\r<Password: Caf\xC3\xA9\r"
-                                           "<URL: \xE2\x82\xAC\r<Extra: Z\xC3\xBCrich>\r</Item>\r</Group>\r",
+                                           "<URL: \xE2\x82\xAC\r<Extra: Z\xC3\xBCrich>\r"
+                                           "<UserName:\xE2\x80\xB0\xE2\x80\xB0x>\r</Item>\r</Group>\r",
                                            k);
     EXPECT_TRUE(meldingen.empty());
     ASSERT_EQ(k.Items.size(), 1u);
     EXPECT_EQ(k.Items[0].Wachtwoord, "Caf");
     EXPECT_EQ(k.Items[0].URL, "");
+    EXPECT_EQ(k.Items[0].Gebruikersnaam, "\xE2\x80\xB0x");
     // Written and read again, the other values stay as they were.
     TKluis terug;
     const std::string tekst = SchrijfRecordTekst(k, "5.0").value();
