@@ -30,11 +30,8 @@ void appendCharacter(std::string &out, unsigned code) {
         std::string teken = Cp1252NaarUtf8(std::string_view(&byte, 1));
         out += teken;
         wipe(teken);
-    } else if (code < 0x80) {
-        out += static_cast<char>(code);
     } else {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        appendUtf8(out, code);
     }
 }
 

@@ -16,6 +16,8 @@ constexpr char16_t Cp1252Hoog[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+} // namespace
+
 void appendUtf8(std::string &out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -28,6 +30,8 @@ void appendUtf8(std::string &out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+namespace {
 
 void appendCp1252AsUtf8(std::string &out, std::string_view s) {
     for (char ch : s) {

@@ -11,6 +11,14 @@ namespace rv {
 
 bool IsGeldigeUtf8(std::string_view s);
 
+// Whether the byte continues a UTF-8 character (10xxxxxx) rather than beginning one.
+inline bool isUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Appends a code point below 0x10000 as UTF-8.
+void appendUtf8(std::string &out, char32_t cp);
+
 // Windows-1252 bytes as UTF-8 (bytes the code page leaves undefined become the control character of that number).
 std::string Cp1252NaarUtf8(std::string_view s);
 

@@ -22,9 +22,8 @@ char32_t codePointAt(std::string_view s, size_t i) {
     if (n == 0 || i + n >= s.size()) return c;
     char32_t cp = c & (0x3F >> n);
     for (int k = 1; k <= n; ++k) {
-        const auto v = static_cast<unsigned char>(s[i + k]);
-        if ((v & 0xC0) != 0x80) return c;
-        cp = (cp << 6) | (v & 0x3F);
+        if (!isUtf8Continuation(s[i + k])) return c;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     }
     return cp;
 }
@@ -64,7 +63,7 @@ bool sortsBefore(std::string_view a, std::string_view b) {
     const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
     if (ca < 0x80 && cb < 0x80) return ca < cb;
     // The first difference may lie inside a character: go back to where it starts (the same in both).
-    while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)
+    while (i > 0 && isUtf8Continuation(a[i]))
         --i;
     return windows1252SortKey(codePointAt(a, i)) < windows1252SortKey(codePointAt(b, i));
 }

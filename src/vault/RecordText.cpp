@@ -2,6 +2,7 @@
 
 #include "app/Secret.h"
 #include "app/Version.h"
+#include "vault/Encoding.h"
 #include "vault/FileIO.h"
 
 #include <charconv>
@@ -419,21 +420,17 @@ const TagVorm &herken(std::string_view r) {
     return geen;
 }
 
-bool isContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // The value of a tag line: from character `vanaf` (counted from 1) to the end, less the last character (normally the
 // closing ">"). Characters, not bytes: the tag is ASCII, but the character where the blank after the colon belongs
 // may be a multi-byte one, and the last may be one in a line without its ">". Never half a character.
 std::string_view waardeIn(std::string_view r, size_t vanaf) {
     if (vanaf == 0 || r.size() < vanaf) return {};
     size_t begin = vanaf - 1;
-    while (begin < r.size() && isContinuationByte(r[begin]))
+    while (begin < r.size() && isUtf8Continuation(r[begin]))
         ++begin;
     if (begin >= r.size()) return {};
     size_t end = r.size() - 1;
-    while (end > begin && isContinuationByte(r[end]))
+    while (end > begin && isUtf8Continuation(r[end]))
         --end;
     return r.substr(begin, end - begin);
 }
