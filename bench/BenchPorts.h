@@ -3,9 +3,9 @@
 // Ports for the benchmark programs of the desktop window: no keyring, no clipboard, and a prompter that gives the
 // master password when asked and cancels or passes over everything else.
 
+#include "app/Prompter.h"
 #include "platform/ClipboardPort.h"
 #include "platform/SecretStore.h"
-#include "ui/Prompter.h"
 
 #include <functional>
 #include <string>

@@ -6,13 +6,13 @@
 // Buffers are random bytes from a fixed-seed generator, so every run sees the same data. Byte rates count the
 // plain bytes (for the cipher: the clear text, whose enciphered form is twice as long).
 
-#include "app/Version.h"
-#include "ui/VaultEditing.h"
+#include "base/FileIO.h"
+#include "base/Version.h"
 #include "vault/Cipher.h"
-#include "vault/FileIO.h"
-#include "vault/Model.h"
 #include "vault/RecordText.h"
 #include "vault/Scrambler.h"
+#include "vault/Vault.h"
+#include "vault/VaultEditing.h"
 #include "vault/VaultFile.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 // Prints: "started <ms>" (main() to started) and "items <n>".
 
 #include "BenchPorts.h"
-#include "app/widgets/MainWindow.h"
+#include "gui/main/MainWindow.h"
 #include "platform/Clock.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/rv_bench_ui
 
 #include "BenchPorts.h"
-#include "app/widgets/MainWindow.h"
+#include "gui/main/MainWindow.h"
 #include "platform/Clock.h"
 #include "vault/VaultFile.h"
 

@@ -1,6 +1,6 @@
 #include "app/Title.h"
 
-#include "vault/FileIO.h"
+#include "base/FileIO.h"
 
 namespace rv {
 

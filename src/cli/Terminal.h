@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Secret.h"
+#include "base/Secret.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Result.h"
-#include "app/Secret.h"
+#include "base/Result.h"
+#include "base/Secret.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "vault/Cipher.h"
 
-#include "app/Version.h"
-#include "vault/Encoding.h"
+#include "base/Encoding.h"
+#include "base/Version.h"
 
 #include <array>
 #include <cstring>

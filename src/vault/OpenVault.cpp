@@ -1,9 +1,9 @@
 #include "vault/OpenVault.h"
 
-#include "app/Version.h"
+#include "base/Encoding.h"
+#include "base/FileIO.h"
+#include "base/Version.h"
 #include "vault/Cipher.h"
-#include "vault/Encoding.h"
-#include "vault/FileIO.h"
 #include "vault/VaultFile.h"
 
 #include <filesystem>

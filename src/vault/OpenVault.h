@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Result.h"
-#include "protection/BruteForce.h"
-#include "vault/Model.h"
+#include "base/Result.h"
+#include "vault/Attempts.h"
 #include "vault/RecordText.h"
+#include "vault/Vault.h"
 
 #include <cstdint>
 #include <string>

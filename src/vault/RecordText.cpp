@@ -1,9 +1,9 @@
 #include "vault/RecordText.h"
 
-#include "app/Secret.h"
-#include "app/Version.h"
-#include "vault/Encoding.h"
-#include "vault/FileIO.h"
+#include "base/Encoding.h"
+#include "base/FileIO.h"
+#include "base/Secret.h"
+#include "base/Version.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Result.h"
-#include "vault/Model.h"
+#include "base/Result.h"
+#include "vault/Vault.h"
 
 #include <functional>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "vault/VaultFile.h"
 
-#include "app/Version.h"
-#include "vault/Encoding.h"
-#include "vault/FileIO.h"
+#include "base/Encoding.h"
+#include "base/FileIO.h"
+#include "base/Version.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Result.h"
+#include "base/Result.h"
 #include "vault/Cipher.h"
-#include "vault/Model.h"
 #include "vault/RecordText.h"
 #include "vault/Scrambler.h"
+#include "vault/Vault.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Prompter.h"
+#include "app/Prompter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 //
 // Each test prints what it tried and how many temporary files were left beside the file. Seeds are fixed.
 
+#include "app/Settings.h"
+#include "base/FileIO.h"
 #include "fakes/FakeSecretStore.h"
 #include "support/TempDir.h"
-#include "ui/Settings.h"
 #include "vault/Cipher.h"
-#include "vault/FileIO.h"
 #include "vault/OpenVault.h"
 #include "vault/VaultFile.h"
 

@@ -1,12 +1,13 @@
 // Inputs the fuzz targets found, kept under tests/data/fuzz/<target>/, each fed to the reader it broke, with the
 // property that broke written out. Also a plain fixture for each fault, so that the test says what went wrong.
 
+#include "app/Settings.h"
+#include "base/Encoding.h"
+#include "base/FileIO.h"
 #include "fakes/FakeSecretStore.h"
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
-#include "ui/Settings.h"
-#include "vault/Encoding.h"
-#include "vault/FileIO.h"
+#include "vault/Backup.h"
 #include "vault/RecordText.h"
 #include "vault/VaultFile.h"
 

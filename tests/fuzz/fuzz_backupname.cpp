@@ -1,7 +1,8 @@
 // libFuzzer target: the names of vault files and their dated backup copies, as the attempt counting and the backup
 // copies see them.
 
-#include "vault/FileIO.h"
+#include "base/FileIO.h"
+#include "vault/Backup.h"
 
 #include <QDate>
 #include <QDateTime>

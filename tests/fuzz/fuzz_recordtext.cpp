@@ -2,7 +2,7 @@
 // text, and the writer on what it read. Whatever the reader makes of a text, writing it and reading that again must
 // give the same text: a save followed by an open loses or adds nothing.
 
-#include "vault/Encoding.h"
+#include "base/Encoding.h"
 #include "vault/RecordText.h"
 
 #include <cstddef>

@@ -3,12 +3,12 @@
 //
 //   fuzz_seeds FOLDER      makes FOLDER/<target>/seed-N
 
+#include "app/Settings.h"
+#include "base/FileIO.h"
 #include "fakes/FakeSecretStore.h"
+#include "protection/SmtpPassword.h"
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
-#include "ui/Settings.h"
-#include "ui/SmtpPassword.h"
-#include "vault/FileIO.h"
 #include "vault/RecordText.h"
 #include "vault/VaultFile.h"
 

@@ -1,9 +1,9 @@
 // libFuzzer target: the settings file. The input is a settings file; it is read, written back and read again, and
 // nothing the program understood may change on the way (the settings dialog's OK and every exit write the file).
 
+#include "app/Settings.h"
+#include "base/FileIO.h"
 #include "fakes/FakeSecretStore.h"
-#include "ui/Settings.h"
-#include "vault/FileIO.h"
 
 #include <cstddef>
 #include <cstdint>

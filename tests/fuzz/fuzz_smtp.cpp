@@ -2,9 +2,9 @@
 // sealed form under the key file. A value either gives a password or an error, and a password sealed by this
 // program opens again to itself.
 
+#include "base/Encoding.h"
 #include "fakes/FakeSecretStore.h"
-#include "ui/SmtpPassword.h"
-#include "vault/Encoding.h"
+#include "protection/SmtpPassword.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "support/LegacyWriter.h"
 
+#include "base/Encoding.h"
 #include "vault/Cipher.h"
-#include "vault/Encoding.h"
 #include "vault/RecordText.h"
 #include "vault/Scrambler.h"
 #include "vault/VaultFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vault/Model.h"
+#include "vault/Vault.h"
 
 #include <string>
 

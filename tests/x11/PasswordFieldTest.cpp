@@ -1,4 +1,4 @@
-#include "ui/widgets/PasswordField.h"
+#include "gui/vault/PasswordField.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/Diagnostics.h"
-#include "app/ProcessHardening.h"
-#include "app/Secret.h"
 #include "app/Title.h"
+#include "base/Secret.h"
+#include "platform/ProcessHardening.h"
 #include "support/TempDir.h"
 
 #include <QStringList>

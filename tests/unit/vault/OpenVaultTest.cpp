@@ -1,9 +1,9 @@
 #include "vault/OpenVault.h"
 
+#include "base/Encoding.h"
+#include "base/FileIO.h"
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
-#include "vault/Encoding.h"
-#include "vault/FileIO.h"
 #include "vault/VaultFile.h"
 
 #include <gtest/gtest.h>

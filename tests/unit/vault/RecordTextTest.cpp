@@ -1,6 +1,6 @@
 #include "vault/RecordText.h"
 
-#include "vault/Encoding.h"
+#include "base/Encoding.h"
 
 #include <gtest/gtest.h>
 

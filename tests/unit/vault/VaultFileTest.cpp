@@ -1,10 +1,10 @@
 #include "vault/VaultFile.h"
 
-#include "app/Version.h"
+#include "base/Encoding.h"
+#include "base/FileIO.h"
+#include "base/Version.h"
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
-#include "vault/Encoding.h"
-#include "vault/FileIO.h"
 
 #include <gtest/gtest.h>
 

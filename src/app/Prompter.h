@@ -1,0 +1,43 @@
+#pragma once
+
+#include "base/Secret.h"
+
+#include <QDate>
+
+#include <optional>
+#include <string>
+
+namespace rv {
+
+// Every question the program asks the user goes through this port, so that each modal flow can be driven by
+// scripted answers in tests. Texts arrive already in the current language.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A plain message with an OK button.
+    virtual void tell(const std::string &tekst) = 0;
+
+    // A Yes/No question with the confirmation icon; "No" is the default, and Escape or closing the box count as
+    // "No". True only for "Yes".
+    virtual bool confirm(const std::string &caption, const std::string &vraag) = 0;
+
+    // One line of text (the input dialog). Nothing when the user cancelled.
+    virtual std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
+                                               const std::string &start) = 0;
+
+    // One masked line (the master password, the PIN). Empty when the user cancelled.
+    virtual Secret askSecret(const std::string &caption, const std::string &prompt) = 0;
+
+    // A new master password, typed twice (the new-password dialog). Empty when the user cancelled.
+    virtual Secret askNewPassword() = 0;
+
+    // The save and open dialogs for vault files: start folder and proposed file name. Nothing when cancelled.
+    virtual std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &naam) = 0;
+    virtual std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &naam) = 0;
+
+    // The calendar: a date, starting at start. Nothing when cancelled.
+    virtual std::optional<QDate> chooseDate(const QDate &start) = 0;
+};
+
+} // namespace rv

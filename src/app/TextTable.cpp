@@ -1,0 +1,339 @@
+#include "app/TextTable.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace rv {
+namespace {
+
+// One UI text: its number N and its Dutch and English wording (UTF-8).
+struct TextRow {
+    int n;
+    const char *nl;
+    const char *en;
+};
+
+// The text table, ordered by N. Dutch is numbered C_NL + N, English C_UK + N.
+// N lies in four blocks: 0-998, 2000-2985, 4000-4972 and 6000-6910.
+// A few numbers belong to the table but are never displayed and have no known wording; they keep an empty row so
+// that the numbering stays complete, and look up as empty like any missing number.
+// The odd spellings ("safed.", "tot delete", "exeists", ...) are the program's real texts; keep them.
+constexpr TextRow kTexts[] = {
+    // Main window menus, captions, hints and the common messages.
+    {0, "&Bestand", "&File"},
+    {10, "&Nieuw", "&New"},
+    {20, "&Open", "&Open"},
+    {22, "Open versie < 2.3", "Open version < 2.3"},
+    {30, "&Bewaar", "&Save"},
+    {35, "Bac&kup beheer", "Bac&kup management"},
+    {40, "-", "-"},
+    {42, "&Print", "&Print"},
+    {44, "Print &font", "Print fon&t"},
+    {45, "P&rint...", "P&rint..."},
+    {46, "-", "-"},
+    {48, "&Exporteer", "&Export"},
+    {49, "&Importeer", "&Import"},
+    {50, "&Afsluiten", "E&xit"},
+    {100, "&Groepen", "&Groups"},
+    {110, "&Toevoegen", "&Add"},
+    {111, "Groep toevoegen", "Add group"},
+    {120, "&Verwijderen", "&Delete"},
+    {121, "Groep verwijderen", "Delete group"},
+    {125, "&Hernoemen", "&Rename"},
+    {126, "HERNOEM GROEP", "RENAME GROUP"},
+    {127, "Geef nieuwe naam:", "Enter new name:"},
+    {128, "Groep hernoemen", "Rename group"},
+    {129, "Deze groep bestaat al.", "This group already exists."},
+    {130, "&Sorteren", "&Sort"},
+    {131, "Groepen sorteren", "Sort groups"},
+    {200, "&Items", "&Items"},
+    {210, "&Toevoegen", "&Add"},
+    {211, "Item toevoegen", "Add item"},
+    {220, "&Verwijderen", "&Delete"},
+    {221, "Item verwijderen", "Delete item"},
+    {225, "&Hernoemen", "&Rename"},
+    {226, "HERNOEM ITEM", "RENAME ITEM"},
+    {227, "Geef nieuwe naam:", "Enter new name:"},
+    {228, "Item hernoemen", "Rename item"},
+    {229, "Dit item bestaat al in deze groep.", "This item already exists in this group."},
+    {230, "&Sorteren", "&Sort"},
+    {231, "Items sorteren", "Sort items"},
+    {300, "&Opties", "&Options"},
+    {310, "&Taal", "&Language"},
+    {311, "&Nederlands", "&Dutch"},
+    {312, "&Engels", "&English"},
+    {314, "Zoek naar &update", "Search for &update"},
+    {400, "&Help", "&Help"},
+    {410, "&Copyright", "&Copyright"},
+    {420, "&Reclame", "Co&mmercial"},
+    {450, "Kopi\xC3\xABren (CTRL+C)", "Copy (CTRL+C)"},
+    {460, "Plakken (CTRL+V)", "Paste (CTRL+V)"},
+    {470, "Selecteer Alles (CTRL+A)", "Select All (CTRL+A)"},
+    {490, "Standaard", "Standard"},
+    {495, "Overig", "Other"},
+    {500, "URL", "URL"},
+    {510, "Gebruikersnaam (of email-adres)", "Username (or email-address)"},
+    {520, "Wachtwoord", "Password"},
+    {525, "Uitgezonderde tekens", "Excepted characters"},
+    {530, "Notities", "Notes"},
+    {600, "Naar klemblok", "To clipboard"},
+    {610, "Naar klemblok", "To clipboard"},
+    {620, "Naar klemblok (max. 30 sec)", "To clipboard (max. 30 sec.)"},
+    {630, "Toggle Zichtbaar/Onzichtbaar", "Toggle Visible/Invisible"},
+    {640, "Maak random wachtwoord", "Create random password"},
+    {700, "Wachtwoord invoeren", "Input password"},
+    {710, "Voer wachtwoord in", "Input password"},
+    {720, "Voer wachtwoord nogmaals in", "Input password again"},
+    {730, "OK", "OK"},
+    {740, "Annuleren", "Cancel"},
+    {800, "Login", "Logon"},
+    {801, "Probeer in URL in te loggen", "Try to logon on URL"},
+    {802, "Start wizard voor Login sequence", "Open wizard for Login sequence"},
+    {850, "rechts-klik: Uit/Aan/Strict; dubbelklik: Instellingen",
+     "right-click: Off/On/Strict; double-click: Settings"},
+    {852, "rechts-klik: Uit/Aan; dubbelklik: Instellingen", "right-click: Off/On; double-click: Settings"},
+    {900, "Invoer", "Input"},
+    {901, "Geef wachtwoord voor ", "Input password for "},
+    {902, " (Poging ", " (Attempt "},
+    {903, " van ", " of "},
+    {905, "Het bestand is met een oudere versie opgeslagen.", "The file has been saved with an older version."},
+    {906, "Vergeet het bestand niet opnieuw in deze versie op te slaan!",
+     "Do not forget to save the file again in this version!"},
+    {910, "bewaard.", "safed."},
+    {920, "BEVESTIGING", "CONFIRMATION"},
+    {921, "Inhoud is gewijzigd. Wilt u de veranderingen bewaren?",
+     "Content is changed. Do you want to save the changes?"},
+    {925, "Wilt u inloggen?", "Do you want to logon?"},
+    {930, "Er is iets mis met het wachtwoord.", "There is something wrong with the password."},
+    {940, "INVOER GROEP", "INPUT GROUP"},
+    {941, "Geef de naam van de nieuwe groep: ", "Enter the name of the new group: "},
+    {950, "Weet u zeker dat u de groep ", "Are you sure that you group "},
+    {951, " (incl. alle items) wilt verwijderen?", " (incl. all items) want to delete?"},
+    {960, "INVOER ITEM", "INPUT ITEM"},
+    {961, "Geef de naam van het nieuwe item in de groep ", "Enter the name of the new item in the group "},
+    {970, "Weet u zeker dat u het item ", "Are you sure that you item "},
+    {971, " uit de groep ", " from the group "},
+    {972, " wilt verwijderen?", " want to delete?"},
+    {973, " wilt verplaatsen naar de groep ", " want to move to the group "},
+    {975, "Weet u zeker dat u de Login-sequence wilt overschrijven?",
+     "Are you sure that you want to overwrite the Login-sequence?"},
+    {977, "Het item kan niet naar dezelfde groep worden verplaatst.", "The item cannot be moved to the same group."},
+    {978, "Het item ", "The item "},
+    {979, " komt al voor in de groep ", " already exeists in the group "},
+    {980, "Er is iets mis met het bestand of het is geen Rudavadu-bestand.",
+     "There is something wrong with the file or the file does not belong to Rudavadu."},
+    {982, "Bestand is onbruikbaar gemaakt!", "File is disabled!"},
+    {985, "Url bestaat niet of is niet te bereiken.", "Url does not exists or cannot be reached."},
+    {987, "VRAAG", "QUESTION"},
+    {988, "Er is een nieuwe update. Wilt u deze downloaden?", "There is a new update. Would you like to download it?"},
+    {989, "De update is gedownload. Wilt u deze nu installeren (evt. wijzigingen gaan verloren!)?",
+     "The update is downloaded. Would you like to install it now (any changes will be lost!)?"},
+    {990, "Wachtwoord is te kort (min. 4 karakters)!", "Password is too short (min. 4 characters)!"},
+    {991, "Wachtwoorden komen niet overeen!", "Passwords are not the same!"},
+    {992, "Verwijder het export-bestand zo spoedig mogelijk!", "Remove the export-file as soon as possible!"},
+    {993, "Er is geen bestand te exporteren.", "There is no file to export."},
+    {994, "Sla eventueel eerst het huidige bestand op.", "Safe current file first."},
+    {995, "Bestand is ge-importeerd.", "File is imported."},
+    {996, "VERWIJDEREN?", "DELETE?"},
+    {997, "Wilt u het ge-importeerde xml-bestand van schijf verwijderen?",
+     "Do you want tot delete the imported xml-file?"},
+    {998, "Bestand is ge-exporteerd naar: ", "File is exported to: "},
+
+    // Login-sequence editor, settings dialog, alert mail, keyboard captions, expiry date, message levels, PIN.
+    {2000, "Login sequence maken", "Make logon sequence"},
+    {2010, "Veld", "Field"},
+    {2020, "Pauze", "Pause"},
+    {2025, "Toetsen", "Keys"},
+    {2030, "Aantal", "Number"},
+    {2040, "Voeg toe", "Add"},
+    {2050, "Undo", "Undo"},
+    {2060, "Legen sequence", "Empty sequence"},
+    {2070, "Login sequence", "Logon sequence"},
+    {2080, "Opdrachten", "Commands"},
+    {2090, "Voeg toe voor -->", "Add before -->"},
+    {2100, "Voeg toe na -->", "Add after -->"},
+    {2110, "Delete opdracht", "Delete command"},
+    {2120, "OK", "OK"},
+    {2130, "Annuleren", "Cancel"},
+    {2140, "", ""}, // wording unknown; never displayed
+    {2142, "", ""}, // wording unknown; never displayed
+    {2500, "Instellingen", "Settings"},
+    {2510, "&Algemeen", "&General"},
+    {2520, "Standaard pauze", "Standard pause"},
+    {2530, "Automatisch zoeken naar updates", "Automatic search to updates"},
+    {2540, "Update interval", "Update interval"},
+    {2550, "Taal", "Language"},
+    {2552, "Sortering", "Sorting"},
+    {2553, "Groepen gesorteerd", "Groups sorted"},
+    {2556, "Items gesorteerd", "Items sorted"},
+    {2560, "&Sneltoetsen", "&Shortcuts"},
+    {2570, "URL box", "URL box"},
+    {2580, "Gebruikersnaam of email box", "Username or email box"},
+    {2590, "Reset", "Reset"},
+    {2600, "Werkdirectory", "Workfolder"},
+    {2602, "Protectie", "Protection"},
+    {2604, "Meldingen", "Notifications"},
+    {2610, "Aantal pogingen toegestaan", "Number of attempts allowed"},
+    {2620, "Mail laatste bestand", "Mail last file"},
+    {2625, "SMTP instellingen", "SMTP settings"},
+    {2630, "Poort", "Port"},
+    {2640, "Bestand is verzonden naar Devozod.", "File is sent to Devozod."},
+    {2650, "Maximum aantal bestanden verzonden vandaag.", "Maximum number of files sent today."},
+    {2660, "Er ging iets fout bij het verzenden van het bestand.", "There was an error when sending the file."},
+    {2670, "Er ging iets fout bij het aanmaken van het bestand.", "There was an error creating the file."},
+    {2671, "Toetsenbord", "Keyboard"},
+    {2672, "Toetsenbord Animatie", "Keyboard Animation"},
+    {2673, "Vergroot toetsen", "Enlarge keys"},
+    {2674, "Maak toetsen vet", "Show keys bold"},
+    {2675, "Laatste karakter zichtbaar", "Laat character visible"},
+    {2676, "Animatie tijd", "Animation time"},
+    {2680, "ToetsenbordGrootte", "KeyboardSize"},
+    {2682, "Programmeer F-toetsen", "Program F-keys"},
+    {2684, "0 - Uit", "0 - Off"},
+    {2686, "1 - Aan", "1 - On"},
+    {2690, "Aan (incl. Kluis)", "On (incl. Safe)"},
+    {2692, "Aan (excl. Kluis)", "On (excl. Safe)"},
+    {2694, "Uit", "Off"},
+    {2698, "Check Pwned bij exit Gebruikersnaam", "Check Pwned on exit Username"},
+    {2700, "", ""}, // wording unknown; never displayed
+    {2755, "Toetsenbord: ", "Keyboard: "},
+    {2760, "Toetsenbord: Voer URL in", "Keyboard: Enter URL"},
+    {2762, "Toetsenbord: Voer Gebruikernaam in", "Keyboard: Enter Username"},
+    {2764, "Toetsenbord: Voer Wachtwoord in", "Keyboard: Enter Password"},
+    {2766, "Toetsenbord: Voer Extra in", "Keyboard: Enter Extra"},
+    {2768, "Toetsenbord: Voer Notities in", "Keyboard: Enter Notes"},
+    {2900, "Kies datum", "Choose date"},
+    {2905, "Verloopdatum kiezen", "Choose expire date"},
+    {2910, "Verwijder verloopdatum", "Delete expire date"},
+    {2920, "Datum is verlopen!", "Date is expired!"},
+    {2930, "Datum is bijna verlopen!", "Date is almost expired!"},
+    {2940, "Melding bij datum", "Message on date"},
+    {2941, "overschrijding", "expireing"},
+    {2950, "Verloopdatum: ", "Expire date: "},
+    {2960, "Laag (bijna geen)", "Low (allmost none)"},
+    {2961, "Middel", "Middle"},
+    {2962, "Hoog (alle)", "High (all)"},
+    {2975, "", ""}, // wording unknown; never displayed
+    {2976, "Automatisch", "Automatic"},
+    {2977, "Na", "After"},
+    {2978, "minuten", "minutes"},
+    {2979, "Geen juiste pincode!", "No correct PIN!"},
+    {2980, "PinCode", "PIN"},
+    {2981, "Voer pincode in (min. 4 kar.)", "Enter PIN (min. 4 char.)"},
+    {2982, "Foutieve invoer. Pincode is niet aangepast!", "Wrong input. PIN is not changed!"},
+    {2983, "Pincode is te kort. Pincode is niet aangepast!", "PIN too short. PIN is not changed!"},
+    {2985, "Bij minimalizeren", "On minimize"},
+
+    // Print templates, group choice, keystroke recorder.
+    {4000, "Print", "Print"},
+    {4010, "Veld", "Field"},
+    {4020, "", ""}, // wording unknown; never displayed
+    {4030, "Titel", "Title"},
+    {4035, "Rudavadu: Overzicht van de groepen en items:", "Rudavadu: Summary of groups and items:"},
+    {4040, "Schoon", "Clear"},
+    {4050, "Open", "Open"},
+    {4060, "Bewaar", "Save"},
+    {4070, "Sluit", "Close"},
+    {4075, "Sjabloon", "Template"},
+    {4077, "Toon groepen", "Show groups"},
+    {4080, "Vul", "Fill"},
+    {4090, "Print", "Print"},
+    {4100, "", ""}, // wording unknown; never displayed
+    {4110, "", ""}, // wording unknown; never displayed
+    {4200, "Inspringen", "Indent"},
+    {4210, "Volgende regel", "Next line"},
+    {4220, "B", "B"},
+    {4222, "Vet", "Bold"},
+    {4240, "I", "I"},
+    {4242, "Cursief", "Italic"},
+    {4260, "U", "U"},
+    {4262, "Onderstreep", "Underline"},
+    {4280, "HR", "HR"},
+    {4282, "Horizontale lijn", "Horizontal ruler"},
+    {4290, "Lettertype", "Fonttype"},
+    {4295, "Lettergrootte", "Fontsize"},
+    {4300, "Telling", "Numbering"},
+    {4310, "Geen telling", "No Numbering"},
+    {4320, "Alleen groepen", "Only groups"},
+    {4330, "Alleen items", "Only items"},
+    {4340, "Groepen+items (1.1)", "Groups+items (1.1)"},
+    {4350, "Groepen+items (1.a)", "Groups+items (1.a)"},
+    {4360, "Groepen+items (1.A)", "Groups+items (1.A)"},
+    {4370, "Groepen+items (1.i)", "Groups+items (1.i)"},
+    {4380, "Groepen+items (1.I)", "Groups+items (1.I)"},
+    {4390, "Kopieren", "Copy"},
+    {4392, "Selecteer alles", "Select all"},
+    {4500, "Kies Groepen", "Choose Groups"},
+    {4510, "Selecteer alles", "Select all"},
+    {4520, "Deselecteer alles", "Deselect all"},
+    {4900, "Opname Modus", "Record Mode"},
+    {4910, "Absoluut", "Absolute"},
+    {4920, "Relatief", "Relative"},
+    {4930, "Status: Gereed", "Status: Ready"},
+    {4931, "Status: Opname...", "Status: Recording..."},
+    {4932, "Status: Gereed voor opname", "Status: Ready for recording"},
+    {4933, "Status: URL niet gevonden of niet ingevuld op hoofdscherm",
+     "Status: URL not found or not filled in on main screen"},
+    {4940, "Opname", "Record"},
+    {4950, "Minimaliseren bij opname", "Minimamize on recording"},
+    {4952, "Druk op Esc(ape) om de opname te stoppen.", "Press Esc(ape) to stop recording."},
+    {4960, "Username is al gevuld! Moet deze overschreven worden met ", "Username already filled. Overwrite with "},
+    {4961, "Wachtwoord is al gevuld! Moet deze overschreven worden met ", "Password already filled. Overwrite with "},
+    {4962, "Extra is al gevuld! Moet deze overschreven worden met ", "Extra already filled. Overwrite with "},
+    {4965, "Er zijn nog tekst-opdrachten in de lijst! Gebruik het snelmenu om deze om te zetten in gewone opdrachten.",
+     "There are still some text commands on the list! Use the shortcut menu to convert them into normal commands."},
+    {4970, "Aanmerken als Username", "Treat as Username"},
+    {4971, "Aanmerken als Password", "Treat as Password"},
+    {4972, "Aanmerken als Extra", "Treat as Extra"},
+
+    // Clipboard, old files, export question, backup list headers, automatic backup, Yes/No.
+    {6000, "Wachtwoord van klembord verwijderd.", "Password removed from clipboard."},
+    {6020, "Deze optie alleen gebruiken als uw bestand bewaard is met een versie van voor 2.3!",
+     "Use this option only if your file is saved with a version prior to 2.3!"},
+    {6030, "OUDE VERSIE OPENEN?", "OPEN OLD VERSION?"},
+    {6040, "Wilt u een oude versie (<2.3) openen?", "Would you like to open an old version (<2.3)?"},
+    {6050, "EXPORTEREN?", "EXPORT?"},
+    {6051, "Exporteren is een niet veilge actie! Het export-bestand is in xml.",
+     "Export is an action that is not safe! The export-file is in xml-format."},
+    {6052, "Weet u zeker dat u wilt exporteren?", "Are you sure you want to export?"},
+    {6055, "naam", "name"},
+    {6056, "datum", "date"},
+    {6057, "tijd", "time"},
+    {6058, "versie", "version"},
+    {6062, "Automatische backup", "Automatic backup"},
+    {6900, "Ja", "Yes"},
+    {6910, "Nee", "No"},
+};
+
+constexpr bool IsStrictlyAscending() {
+    return std::adjacent_find(std::begin(kTexts), std::end(kTexts),
+                              [](const TextRow &a, const TextRow &b) { return a.n >= b.n; }) == std::end(kTexts);
+}
+
+static_assert(IsStrictlyAscending(), "text rows must be ordered by N without duplicates");
+static_assert(std::size(kTexts) == 266, "the table holds 266 numbered texts");
+
+} // namespace
+
+std::string_view LoadResourceString(int Id) {
+    // Dutch numbers start at an odd thousand (1000 + N), English ones at an even thousand (2000 + N); every block of
+    // N starts at an even thousand, so the thousands digit of Id tells the language.
+    if (Id < C_NL) {
+        return {};
+    }
+    const bool dutch = (Id / 1000) % 2 == 1;
+    const int n = Id - (dutch ? C_NL : C_UK);
+
+    const auto *it = std::lower_bound(std::begin(kTexts), std::end(kTexts), n,
+                                      [](const TextRow &row, int key) { return row.n < key; });
+    if (it == std::end(kTexts) || it->n != n) {
+        return {};
+    }
+    return dutch ? it->nl : it->en;
+}
+
+int TextTableSize() {
+    return static_cast<int>(std::size(kTexts));
+}
+
+} // namespace rv
