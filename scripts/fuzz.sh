@@ -23,7 +23,7 @@ fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DRV_FUZZ=ON -DRV_SANITIZE=ON -DRV_WERROR=ON -DRV_WIDGETS=OFF \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DRV_TESTS=ON -DRV_FUZZ=ON -DRV_SANITIZE=ON -DRV_WERROR=ON -DRV_WIDGETS=OFF \
     -DRV_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_seeds "${targets[@]/#/fuzz_}"
 

@@ -8,13 +8,15 @@ scripts/install-deps.sh
 jobs=$(nproc)
 scripts/check-format.sh
 
-scripts/build.sh -DRV_WERROR=ON
+scripts/check-layers.sh
+
+scripts/build.sh -DRV_WERROR=ON -DRV_TESTS=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-asan -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_SANITIZE=ON -DRV_WERROR=ON \
-    -DRV_WIDGETS=ON -DRV_BENCH=OFF >/dev/null
+    -DRV_WIDGETS=ON -DRV_TESTS=ON -DRV_BENCH=OFF >/dev/null
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|cli|widgets|platform'
