@@ -1,5 +1,7 @@
 #include "vault/RecordText.h"
 
+#include "base/Dates.h"
+
 #include "base/Encoding.h"
 #include "base/FileIO.h"
 #include "base/Secret.h"
@@ -14,30 +16,6 @@
 namespace rv {
 
 namespace {
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian), and back.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void civilFromDays(int64_t z, int64_t &y, unsigned &m, unsigned &d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
-const int64_t Dag0 = daysFromCivil(1899, 12, 30);
 
 std::string_view trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -156,12 +134,12 @@ private:
 } // namespace
 
 std::string DatumTekst(double VerloopDatum) {
-    int64_t y = 1899;
-    unsigned m = 12, d = 30;
+    int64_t y = DayZeroYear;
+    unsigned m = DayZeroMonth, d = DayZeroDay;
     if (std::isfinite(VerloopDatum) && std::fabs(VerloopDatum) < 4e6)
-        civilFromDays(Dag0 + static_cast<int64_t>(std::trunc(VerloopDatum)), y, m, d);
+        civilFromDays(DayZeroCivil + static_cast<int64_t>(std::trunc(VerloopDatum)), y, m, d);
     if (y < 1 || y > 9999) {
-        y = 1899, m = 12, d = 30;
+        y = DayZeroYear, m = DayZeroMonth, d = DayZeroDay;
     }
     char buf[10];
     const auto twee = [](char *p, unsigned v) {
@@ -196,7 +174,7 @@ std::optional<double> LeesDatum(std::string_view tekst) {
     static constexpr unsigned dagen[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool schrikkel = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (y < 1 || m < 1 || m > 12 || d < 1 || d > dagen[m - 1] || (m == 2 && d == 29 && !schrikkel)) return std::nullopt;
-    return static_cast<double>(daysFromCivil(y, m, d) - Dag0);
+    return static_cast<double>(daysFromCivil(y, m, d) - DayZeroCivil);
 }
 
 std::vector<std::string_view> SplitRegels(std::string_view tekst) {

@@ -1,5 +1,7 @@
 #include "vault/VaultEditing.h"
 
+#include "base/Dates.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -225,7 +227,7 @@ std::vector<TTreffer> ZoekItems(const TKluis &kluis, const std::string &tekst) {
 TDatumStand BeoordeelDatum(double VerloopDatum, const QDate &vandaag) {
     if (VerloopDatum == 0 || !std::isfinite(VerloopDatum)) return TDatumStand::GeenDatum;
     const double D = std::floor(VerloopDatum); // a time of day on the date plays no part
-    const auto T = static_cast<double>(QDate(1899, 12, 30).daysTo(vandaag));
+    const auto T = static_cast<double>(dayNumber(vandaag));
     if (D >= T + 30) return TDatumStand::Ruim;
     if (D >= T) return TDatumStand::BijnaVerlopen;
     return TDatumStand::Verlopen;

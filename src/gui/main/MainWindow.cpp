@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/TextTable.h"
 #include "app/Title.h"
+#include "base/Dates.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
@@ -97,7 +98,8 @@ QStringList Regels(const QString &tekst) {
     return regels;
 }
 
-const QString GeenDatum = QStringLiteral("30-12-1899");
+// The date label of an item without an expiry date.
+const QString GeenDatum = QString::fromStdString(DatumTekst(0));
 
 } // namespace
 
@@ -759,13 +761,12 @@ void TForm1::tbtPasswordCharChange() {
 
 void TForm1::btnKiesDatumClick() {
     const auto huidig = LeesDatum(lblDatum->text().toStdString());
-    const QDate nul(1899, 12, 30);
     const QDate start = lblDatum->text() != GeenDatum && huidig && *huidig != 0
-                            ? nul.addDays(static_cast<qint64>(*huidig))
+                            ? dateOfDayNumber(static_cast<int64_t>(*huidig))
                             : m_poorten.clock.now().date();
     const auto gekozen = m_prompter->chooseDate(start);
     if (!gekozen) return;
-    lblDatum->setText(q(DatumTekst(static_cast<double>(nul.daysTo(*gekozen)))));
+    lblDatum->setText(q(DatumTekst(static_cast<double>(dayNumber(*gekozen)))));
     UpdateOnExit();
 }
 
