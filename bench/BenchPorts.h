@@ -12,7 +12,7 @@
 
 namespace bench {
 
-class GeenStore : public rv::SecretStore {
+class NoStore : public rv::SecretStore {
 public:
     bool available() override { return false; }
     rv::Result<rv::Secret> read(const std::string &) override { return rv::fail(rv::ErrorCode::FileMissing); }
@@ -20,21 +20,21 @@ public:
     rv::Status remove(const std::string &) override { return rv::success(); }
 };
 
-class GeenKlembord : public rv::ClipboardPort {
+class NoClipboard : public rv::ClipboardPort {
 public:
     void setText(const std::string &, bool) override {}
     std::string text() override { return {}; }
 };
 
-class WachtwoordPrompter : public rv::Prompter {
+class PasswordPrompter : public rv::Prompter {
 public:
-    explicit WachtwoordPrompter(std::function<std::string()> wachtwoord) : m_wachtwoord(std::move(wachtwoord)) {}
+    explicit PasswordPrompter(std::function<std::string()> password) : m_password(std::move(password)) {}
     void tell(const std::string &) override {}
     bool confirm(const std::string &, const std::string &) override { return false; }
     std::optional<std::string> askText(const std::string &, const std::string &, const std::string &) override {
         return std::nullopt;
     }
-    rv::Secret askSecret(const std::string &, const std::string &) override { return rv::Secret(m_wachtwoord()); }
+    rv::Secret askSecret(const std::string &, const std::string &) override { return rv::Secret(m_password()); }
     rv::Secret askNewPassword() override { return {}; }
     std::optional<std::string> chooseSaveFile(const std::string &, const std::string &) override {
         return std::nullopt;
@@ -45,7 +45,7 @@ public:
     std::optional<QDate> chooseDate(const QDate &) override { return std::nullopt; }
 
 private:
-    std::function<std::string()> m_wachtwoord;
+    std::function<std::string()> m_password;
 };
 
 } // namespace bench

@@ -29,21 +29,21 @@ int main(int argc, char **argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    bench::GeenStore store;
-    rv::SystemClock klok;
-    bench::WachtwoordPrompter prompter([] {
-        std::string regel;
-        std::getline(std::cin, regel);
-        return regel;
+    bench::NoStore store;
+    rv::SystemClock clock;
+    bench::PasswordPrompter prompter([] {
+        std::string line;
+        std::getline(std::cin, line);
+        return line;
     });
-    bench::GeenKlembord klembord;
-    rv::TForm1 venster(rv::TPoorten{store, klok, klembord, argv[1], {"rudavadu"}, &prompter});
-    venster.show();
+    bench::NoClipboard clipboard;
+    rv::MainWindow window(rv::AppPorts{store, clock, clipboard, argv[1], {"rudavadu"}, &prompter});
+    window.show();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!venster.isGestart()) return;
+        if (!window.isStarted()) return;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("started %.1f\nitems %zu\n", ms, venster.kluis().Items.size());
+        std::printf("started %.1f\nitems %zu\n", ms, window.vault().items.size());
         poll.stop();
         QCoreApplication::quit();
     });

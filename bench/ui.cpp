@@ -23,85 +23,85 @@
 
 namespace {
 
-const std::string Wachtwoord = "bench-password";
+const std::string password = "bench-password";
 
-struct Omgeving {
-    QTemporaryDir map;
-    bench::GeenStore store;
-    bench::GeenKlembord klembord;
-    rv::SystemClock klok;
-    bench::WachtwoordPrompter prompter{[] { return Wachtwoord; }};
-    std::unique_ptr<rv::TForm1> venster;
+struct Environment {
+    QTemporaryDir folder;
+    bench::NoStore store;
+    bench::NoClipboard clipboard;
+    rv::SystemClock clock;
+    bench::PasswordPrompter prompter{[] { return password; }};
+    std::unique_ptr<rv::MainWindow> window;
 
-    Omgeving() {
-        rv::TKluis k;
-        k.Bestand = (map.path() + QStringLiteral("/bench.zvk")).toStdString();
-        k.GWachtwoord = rv::Secret(Wachtwoord);
+    Environment() {
+        rv::Vault k;
+        k.filePath = (folder.path() + QStringLiteral("/bench.zvk")).toStdString();
+        k.masterPassword = rv::Secret(password);
         for (int g = 0; g < 100; ++g) {
-            const std::string groep = "Groep " + std::to_string(g);
-            k.Groepen.push_back({groep});
+            const std::string group = "Groep " + std::to_string(g);
+            k.groups.push_back({group});
             for (int i = 0; i < 100; ++i) {
                 const std::string n = std::to_string(g * 100 + i);
-                k.Items.push_back({.GroepsNaam = groep,
-                                   .ItemNaam = "Item " + n,
+                k.items.push_back({.groupName = group,
+                                   .itemName = "Item " + n,
                                    .URL = "https://www.site" + n + ".com",
-                                   .Gebruikersnaam = "user" + n + "@example.org",
-                                   .Wachtwoord = "pw-" + n,
-                                   .Notitie = {{"eerste regel van " + n, "tweede regel"}}});
+                                   .userName = "user" + n + "@example.org",
+                                   .password = "pw-" + n,
+                                   .notes = {{"eerste regel van " + n, "tweede regel"}}});
             }
         }
-        if (!rv::Exporteer(k, rv::MaakSleutels(Wachtwoord), 0, 0)) std::abort();
-        QFile cfg(map.path() + QStringLiteral("/Rudavadu.cfg"));
+        if (!rv::writeVaultFile(k, rv::deriveKeys(password), 0, 0)) std::abort();
+        QFile cfg(folder.path() + QStringLiteral("/Rudavadu.cfg"));
         if (!cfg.open(QIODevice::WriteOnly)) std::abort();
-        cfg.write("[FILE]\nName=" + QByteArray::fromStdString(k.Bestand) + "\n");
+        cfg.write("[FILE]\nName=" + QByteArray::fromStdString(k.filePath) + "\n");
         cfg.close();
-        venster = std::make_unique<rv::TForm1>(
-            rv::TPoorten{store, klok, klembord, map.path().toStdString(), {"rudavadu"}, &prompter});
-        venster->show();
-        if (!QTest::qWaitFor([&] { return venster->isGestart(); }, 30000)) std::abort();
-        if (venster->kluis().Items.size() != 10000) std::abort();
+        window = std::make_unique<rv::MainWindow>(
+            rv::AppPorts{store, clock, clipboard, folder.path().toStdString(), {"rudavadu"}, &prompter});
+        window->show();
+        if (!QTest::qWaitFor([&] { return window->isStarted(); }, 30000)) std::abort();
+        if (window->vault().items.size() != 10000) std::abort();
     }
 };
 
-Omgeving &omgeving() {
-    static Omgeving o;
+Environment &environment() {
+    static Environment o;
     return o;
 }
 
-void BM_KiesGroepEnItem(benchmark::State &state) {
-    auto &v = *omgeving().venster;
+void BM_SelectGroupAndItem(benchmark::State &state) {
+    auto &v = *environment().window;
     int g = 0;
     for (auto _ : state) {
-        v.lstGroepen->setCurrentRow(g);
-        v.lstGroep->setCurrentRow(50);
+        v.groupList->setCurrentRow(g);
+        v.itemList->setCurrentRow(50);
         QCoreApplication::processEvents();
         g = (g + 37) % 100;
     }
-    if (v.edtURL->text().isEmpty())
-        state.SkipWithError(("no item shown: " + std::to_string(v.lstGroep->count()) + " items, current " +
-                             std::to_string(v.lstGroep->currentRow()) + ", group " +
-                             std::to_string(v.lstGroepen->currentRow()))
+    if (v.urlField->text().isEmpty())
+        state.SkipWithError(("no item shown: " + std::to_string(v.itemList->count()) + " items, current " +
+                             std::to_string(v.itemList->currentRow()) + ", group " +
+                             std::to_string(v.groupList->currentRow()))
                                 .c_str());
 }
-BENCHMARK(BM_KiesGroepEnItem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SelectGroupAndItem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One keystroke that leaves hits: "site12" (111 hits) and, as the worst case, "example" (all 10,000 items).
-void BM_ZoekToets(benchmark::State &state, const char *tekst) {
-    auto &v = *omgeving().venster;
-    const QString voor = QString::fromLatin1(tekst).chopped(1);
+void BM_SearchKeystroke(benchmark::State &state, const char *text) {
+    auto &v = *environment().window;
+    const QString before = QString::fromLatin1(text).chopped(1);
     for (auto _ : state) {
         state.PauseTiming();
-        v.edtZoek->setText(voor);
+        v.searchField->setText(before);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        v.edtZoek->setText(QString::fromLatin1(tekst));
+        v.searchField->setText(QString::fromLatin1(text));
         QCoreApplication::processEvents();
     }
-    state.counters["hits"] = v.lstZoek->model()->rowCount();
-    v.edtZoek->clear();
+    state.counters["hits"] = v.searchHitList->model()->rowCount();
+    v.searchField->clear();
 }
-BENCHMARK_CAPTURE(BM_ZoekToets, enkele_treffers, "site12")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ZoekToets, alle_items, "example")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, few_hits, "site12")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, all_items, "example")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

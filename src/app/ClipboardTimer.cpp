@@ -4,46 +4,46 @@
 
 namespace rv {
 
-void TKlembordWisser::KopieerVeld(const std::string &tekst) {
-    if (m_PwdOnClpbrd) {
+void ClipboardTimer::copyText(const std::string &text) {
+    if (m_passwordOnClipboard) {
         // The password is overwritten right here; the pending timer then finds nothing to do.
-        m_PwdOnClpbrd = false;
-        m_PwdOnClpbrdContent.clear();
+        m_passwordOnClipboard = false;
+        m_copiedPassword.clear();
     }
-    m_klembord.setText(tekst, false);
+    m_clipboard.setText(text, false);
 }
 
-int TKlembordWisser::KopieerWachtwoord(const std::string &tekst) {
-    m_PwdOnClpbrd = true;
-    m_deadline = m_klok.now().addMSecs(Wachttijd);
-    m_PwdOnClpbrdContent = tekst;
-    m_klembord.setText(tekst, true);
-    return Wachttijd;
+int ClipboardTimer::copyPassword(const std::string &text) {
+    m_passwordOnClipboard = true;
+    m_deadline = m_clock.now().addMSecs(WaitMs);
+    m_copiedPassword = text;
+    m_clipboard.setText(text, true);
+    return WaitMs;
 }
 
-int TKlembordWisser::remaining() const {
-    if (!m_PwdOnClpbrd) return 0;
-    return static_cast<int>(std::clamp<qint64>(m_klok.now().msecsTo(m_deadline), 0, Wachttijd));
+int ClipboardTimer::remaining() const {
+    if (!m_passwordOnClipboard) return 0;
+    return static_cast<int>(std::clamp<qint64>(m_clock.now().msecsTo(m_deadline), 0, WaitMs));
 }
 
-bool TKlembordWisser::clearNow() {
-    m_deadline = m_klok.now();
-    bool verwijderd = false;
-    (void)Timer3Timer(verwijderd);
-    return verwijderd;
+bool ClipboardTimer::clearNow() {
+    m_deadline = m_clock.now();
+    bool removed = false;
+    (void)clipboardTimerFired(removed);
+    return removed;
 }
 
-int TKlembordWisser::Timer3Timer(bool &verwijderd) {
-    verwijderd = false;
-    if (!m_PwdOnClpbrd) return 0;
-    const qint64 resterend = m_klok.now().msecsTo(m_deadline);
-    if (resterend > 0) return static_cast<int>(resterend);
-    m_PwdOnClpbrd = false;
+int ClipboardTimer::clipboardTimerFired(bool &removed) {
+    removed = false;
+    if (!m_passwordOnClipboard) return 0;
+    const qint64 remainingMs = m_clock.now().msecsTo(m_deadline);
+    if (remainingMs > 0) return static_cast<int>(remainingMs);
+    m_passwordOnClipboard = false;
     // Whatever the user copied since, in this program or another, is left alone.
-    if (m_klembord.text() == m_PwdOnClpbrdContent) {
-        m_klembord.setText("", true);
-        m_PwdOnClpbrdContent.clear();
-        verwijderd = true;
+    if (m_clipboard.text() == m_copiedPassword) {
+        m_clipboard.setText("", true);
+        m_copiedPassword.clear();
+        removed = true;
     }
     return 0;
 }

@@ -2,11 +2,11 @@
 
 namespace rv {
 
-bool HeeftSchakelaar(const std::vector<std::string> &argumenten, std::string_view woord) {
-    for (const auto &a : argumenten) {
-        if (a.size() != woord.size() + 1) continue;
+bool hasSwitch(const std::vector<std::string> &arguments, std::string_view word) {
+    for (const auto &a : arguments) {
+        if (a.size() != word.size() + 1) continue;
         const char c = a[0];
-        if ((c == '-' || c == '/' || c == '\\' || c == ' ') && std::string_view(a).substr(1) == woord) return true;
+        if ((c == '-' || c == '/' || c == '\\' || c == ' ') && std::string_view(a).substr(1) == word) return true;
     }
     return false;
 }

@@ -6,8 +6,8 @@
 
 namespace rv {
 
-// Whether the arguments hold the switch woord: an argument made of one of the switch characters "-", "/", "\" or a
-// space, followed by exactly woord (letter case counts).
-bool HeeftSchakelaar(const std::vector<std::string> &argumenten, std::string_view woord);
+// Whether the arguments hold the switch word: an argument made of one of the switch characters "-", "/", "\" or a
+// space, followed by exactly word (letter case counts).
+bool hasSwitch(const std::vector<std::string> &arguments, std::string_view word);
 
 } // namespace rv

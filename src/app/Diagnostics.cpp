@@ -13,69 +13,69 @@ namespace rv {
 
 namespace {
 
-std::string nuTekst() {
+std::string nowText() {
     return QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")).toStdString();
 }
 
-bool schrijfAlles(int fd, const std::string &s) {
-    size_t klaar = 0;
-    while (klaar < s.size()) {
-        const ssize_t n = ::write(fd, s.data() + klaar, s.size() - klaar);
+bool writeFully(int fd, const std::string &s) {
+    size_t done = 0;
+    while (done < s.size()) {
+        const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        klaar += static_cast<size_t>(n);
+        done += static_cast<size_t>(n);
     }
     return true;
 }
 
 } // namespace
 
-std::string TDiagnostiek::logPad() const {
-    return m_map + "/Rudavadu.log";
+std::string Diagnostics::logPath() const {
+    return m_folder + "/Rudavadu.log";
 }
 
-std::string TDiagnostiek::debugPad() const {
-    return m_map + "/Rudavadu.debug";
+std::string Diagnostics::debugPath() const {
+    return m_folder + "/Rudavadu.debug";
 }
 
-void TDiagnostiek::Log(std::string_view Pr, std::string_view Msg) {
-    if (VLogging) schrijf("Rudavadu.log", Pr, Msg);
+void Diagnostics::logEntry(std::string_view origin, std::string_view message) {
+    if (logging) writeOut("Rudavadu.log", origin, message);
 }
 
-void TDiagnostiek::DebugGen(std::string_view Pr, std::string_view Msg) {
-    if (VDebugging) schrijf("Rudavadu.debug", Pr, Msg);
+void Diagnostics::debugEntry(std::string_view origin, std::string_view message) {
+    if (debugging) writeOut("Rudavadu.debug", origin, message);
 }
 
-void TDiagnostiek::schrijf(const std::string &naam, std::string_view Pr, std::string_view Msg) {
-    const std::string pad = m_map + "/" + naam;
-    const std::string D = nuTekst();
-    const std::string kop = naam + " created on " + D + "\n";
-    bool wissen = Pr.size() == 5;
-    for (size_t i = 0; wissen && i < 5; ++i)
-        wissen = static_cast<char>(std::tolower(static_cast<unsigned char>(Pr[i]))) == "clear"[i];
+void Diagnostics::writeOut(const std::string &name, std::string_view origin, std::string_view message) {
+    const std::string path = m_folder + "/" + name;
+    const std::string D = nowText();
+    const std::string header = name + " created on " + D + "\n";
+    bool clearFile = origin.size() == 5;
+    for (size_t i = 0; clearFile && i < 5; ++i)
+        clearFile = static_cast<char>(std::tolower(static_cast<unsigned char>(origin[i]))) == "clear"[i];
 
-    const int flags = wissen ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_WRONLY | O_CREAT | O_APPEND);
+    const int flags = clearFile ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_WRONLY | O_CREAT | O_APPEND);
     // Without O_NONBLOCK a FIFO put in the file's place would hold the program at its first entry.
-    const int fd = ::open(pad.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
-        if (bijFout) bijFout("EFCreateError: " + pad + ": " + std::strerror(errno));
+        if (onWriteError) onWriteError("EFCreateError: " + path + ": " + std::strerror(errno));
         return;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        if (bijFout) bijFout("EFCreateError: " + pad + ": not a regular file");
+        if (onWriteError) onWriteError("EFCreateError: " + path + ": not a regular file");
         return;
     }
-    std::string tekst;
-    if (wissen || st.st_size == 0) tekst = kop;
-    if (!wissen) tekst += D + ": " + std::string(Pr) + ": " + std::string(Msg) + "\n";
-    const bool ok = schrijfAlles(fd, tekst);
-    const int fout = errno;
+    std::string text;
+    if (clearFile || st.st_size == 0) text = header;
+    if (!clearFile) text += D + ": " + std::string(origin) + ": " + std::string(message) + "\n";
+    const bool ok = writeFully(fd, text);
+    const int error = errno;
     ::close(fd);
-    if (!ok && bijFout) bijFout("EWriteError: " + pad + ": " + std::strerror(fout));
+    if (!ok && onWriteError) onWriteError("EWriteError: " + path + ": " + std::strerror(error));
 }
 
 } // namespace rv

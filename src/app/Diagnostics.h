@@ -8,26 +8,26 @@ namespace rv {
 
 // The optional log and debug files in the configuration folder, switched on from the command line. Callers never
 // pass a secret: where a value is secret they write Secret::Mask ("*****") in its place.
-class TDiagnostiek {
+class Diagnostics {
 public:
-    explicit TDiagnostiek(std::string map) : m_map(std::move(map)) {}
+    explicit Diagnostics(std::string folder) : m_folder(std::move(folder)) {}
 
-    bool VLogging = false;
-    bool VDebugging = false;
+    bool logging = false;
+    bool debugging = false;
 
     // One entry "date: Pr: Msg"; Pr "clear" (any case) starts the file anew with its header line only.
-    void Log(std::string_view Pr, std::string_view Msg);
-    void DebugGen(std::string_view Pr, std::string_view Msg);
+    void logEntry(std::string_view origin, std::string_view message);
+    void debugEntry(std::string_view origin, std::string_view message);
 
     // A failed write is reported here as "kind: message"; the program carries on.
-    std::function<void(const std::string &)> bijFout;
+    std::function<void(const std::string &)> onWriteError;
 
-    std::string logPad() const;
-    std::string debugPad() const;
+    std::string logPath() const;
+    std::string debugPath() const;
 
 private:
-    void schrijf(const std::string &naam, std::string_view Pr, std::string_view Msg);
-    std::string m_map;
+    void writeOut(const std::string &name, std::string_view origin, std::string_view message);
+    std::string m_folder;
 };
 
 } // namespace rv

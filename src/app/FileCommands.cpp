@@ -5,7 +5,7 @@
 #include "app/Title.h"
 #include "base/FileIO.h"
 #include "base/Version.h"
-#include "protection/Pincode.h"
+#include "protection/Pin.h"
 #include "vault/Backup.h"
 #include "vault/OpenVault.h"
 #include "vault/VaultFile.h"
@@ -17,261 +17,268 @@ namespace rv {
 
 namespace {
 
-const std::string Masker(Secret::Mask);
+const std::string MaskText(Secret::Mask);
 
-TItem demoItem(std::string groep, std::string naam) {
-    TItem i;
-    i.GroepsNaam = std::move(groep);
-    i.ItemNaam = std::move(naam);
+Item demoItem(std::string group, std::string name) {
+    Item i;
+    i.groupName = std::move(group);
+    i.itemName = std::move(name);
     return i;
 }
 
 } // namespace
 
-TBestandOpdrachten::TBestandOpdrachten(TKluis &kluis, TInstellingen &inst, TVensterStatus &status, Prompter &prompter,
-                                       TDiagnostiek &diag, Clock &clock, std::string configMap)
-    : m_kluis(kluis), m_inst(inst), m_status(status), m_prompter(prompter), m_diag(diag), m_clock(clock),
-      m_configMap(std::move(configMap)) {}
+FileCommands::FileCommands(Vault &vault, Settings &inst, SessionState &status, Prompter &prompter, Diagnostics &diag,
+                           Clock &clock, std::string configFolder)
+    : m_vault(vault), m_settings(inst), m_status(status), m_prompter(prompter), m_diag(diag), m_clock(clock),
+      m_configFolder(std::move(configFolder)) {}
 
-void TBestandOpdrachten::tell(int N) {
-    m_prompter.tell(std::string(UiText(m_inst.VTaal, N)));
+void FileCommands::tell(int N) {
+    m_prompter.tell(std::string(uiTextUtf8(m_settings.language, N)));
 }
 
-void TBestandOpdrachten::titel(std::string t) {
-    m_status.Titel = std::move(t);
-    if (bijTitel) bijTitel();
+void FileCommands::setTitle(std::string t) {
+    m_status.title = std::move(t);
+    if (onTitleChanged) onTitleChanged();
 }
 
-void TBestandOpdrachten::Veranderd(bool Waarde) {
-    std::string t = m_status.Titel;
-    rv::Veranderd(t, Waarde);
-    if (t != m_status.Titel) titel(std::move(t));
+void FileCommands::setModified(bool value) {
+    std::string t = m_status.title;
+    markModified(t, value);
+    if (t != m_status.title) setTitle(std::move(t));
 }
 
-std::string TBestandOpdrachten::StartMap() const {
-    return m_inst.VWorkFolder.empty() ? m_configMap : m_inst.VWorkFolder;
+std::string FileCommands::startFolder() const {
+    return m_settings.workFolder.empty() ? m_configFolder : m_settings.workFolder;
 }
 
-std::string TBestandOpdrachten::fileForSettings() const {
-    std::string naam = NaamVoorIni(m_status.Titel, m_kluis.Bestand);
-    return naam.empty() ? m_status.rememberedFile : naam;
+std::string FileCommands::fileForSettings() const {
+    std::string name = fileNameForSettings(m_status.title, m_vault.filePath);
+    return name.empty() ? m_status.rememberedFile : name;
 }
 
-std::optional<std::string> TBestandOpdrachten::chooseSaveName() {
+std::optional<std::string> FileCommands::chooseSaveName() {
     // Saving a vault that has a file proposes that very file, so that Enter replaces it and no copy of the same name
     // is left elsewhere.
-    const std::string &Bestand = m_kluis.Bestand;
-    const std::string map = Bestand.empty() || MapDeel(Bestand).empty() ? StartMap() : MapDeel(Bestand);
-    const auto naam =
-        m_prompter.chooseSaveFile(map, BestandsnaamDeel(Bestand.empty() ? m_status.SaveDialogNaam : Bestand));
-    if (naam) m_status.SaveDialogNaam = *naam;
-    return naam;
+    const std::string &filePath = m_vault.filePath;
+    const std::string folder = filePath.empty() || folderPart(filePath).empty() ? startFolder() : folderPart(filePath);
+    const auto name =
+        m_prompter.chooseSaveFile(folder, fileNamePart(filePath.empty() ? m_status.lastSaveName : filePath));
+    if (name) m_status.lastSaveName = *name;
+    return name;
 }
 
-void TBestandOpdrachten::Init(bool Nieuw) {
-    m_diag.DebugGen("Init", std::string("Start: nieuw=") + (Nieuw ? "-1" : "0"));
-    m_kluis.Groepen = {TGroep{"Netwerk"}, TGroep{"Internet"}};
-    m_kluis.Items = {demoItem("Netwerk", "Windows"), demoItem("Internet", "Google")};
-    m_kluis.Bestand.clear();
-    if (bijNieuweInhoud) bijNieuweInhoud();
-    titel(std::string(NieuwBestandTitel));
-    if (!Nieuw && bijLeesIni) bijLeesIni();
-    m_diag.Log("Init", "Initiated.");
-    m_diag.DebugGen("Init", "Klaar");
+void FileCommands::init(bool newVault) {
+    m_diag.debugEntry("Init", std::string("Start: nieuw=") + (newVault ? "-1" : "0"));
+    m_vault.groups = {Group{"Netwerk"}, Group{"Internet"}};
+    m_vault.items = {demoItem("Netwerk", "Windows"), demoItem("Internet", "Google")};
+    m_vault.filePath.clear();
+    if (onContentReplaced) onContentReplaced();
+    setTitle(std::string(NewFileTitle));
+    if (!newVault && onReadSettings) onReadSettings();
+    m_diag.logEntry("Init", "Initiated.");
+    m_diag.debugEntry("Init", "Klaar");
 }
 
-TWachtwoord TBestandOpdrachten::VraagWachtwoord(bool Extern, const std::string &pad) {
-    m_diag.DebugGen("VraagWachtwoord", "Vraag wachtwoord");
-    m_diag.DebugGen("VraagWachtwoord", std::string("extern=") + (Extern ? "-1" : "0"));
-    TWachtwoord pw;
-    const int VTaal = m_inst.VTaal;
-    if (Extern) {
+MasterPassword FileCommands::askPassword(bool newPassword, const std::string &path) {
+    m_diag.debugEntry("VraagWachtwoord", "Vraag wachtwoord");
+    m_diag.debugEntry("VraagWachtwoord", std::string("extern=") + (newPassword ? "-1" : "0"));
+    MasterPassword pw;
+    const int language = m_settings.language;
+    if (newPassword) {
         pw.S = m_prompter.askNewPassword();
     } else {
-        std::string caption(UiText(VTaal, 900));
-        std::string prompt(UiText(VTaal, 901));
-        if (!pad.empty()) {
-            uint8_t b25 = 0, b27 = 0;
-            (void)LeesBits(pad, b25, b27);
-            m_kluis.BBFPA = b25;
-            m_kluis.Pogingen = b27;
+        std::string caption(uiTextUtf8(language, 900));
+        std::string prompt(uiTextUtf8(language, 901));
+        if (!path.empty()) {
+            uint8_t allowedByte = 0, leftByte = 0;
+            (void)readAttemptBytes(path, allowedByte, leftByte);
+            m_vault.attemptsAllowed = allowedByte;
+            m_vault.attemptsLeft = leftByte;
             // Without a configured number the file's own number of allowed attempts is the total.
-            caption = PogingTitel(VTaal, b25, b27, m_inst.GBFPA > 0 ? m_inst.GBFPA : b25);
-            prompt += BestandsnaamDeel(pad);
+            caption = attemptCaption(language, allowedByte, leftByte,
+                                     m_settings.attemptLimit > 0 ? m_settings.attemptLimit : allowedByte);
+            prompt += fileNamePart(path);
         }
         prompt += ":";
         pw.S = m_prompter.askSecret(caption, prompt);
     }
-    if (Extern || !pw.S.empty()) m_kluis.GWachtwoord = pw.S;
+    if (newPassword || !pw.S.empty()) m_vault.masterPassword = pw.S;
     if (!pw.S.empty()) {
-        pw.k = MaakSleutels(pw.S.reveal());
-        m_diag.DebugGen("VraagWachtwoord", "c1=" + Masker + ", c2=" + Masker + ", c3=" + Masker);
-        m_diag.DebugGen("VraagWachtwoord", "gWachtwoord=" + Masker);
+        pw.k = deriveKeys(pw.S.reveal());
+        m_diag.debugEntry("VraagWachtwoord", "c1=" + MaskText + ", c2=" + MaskText + ", c3=" + MaskText);
+        m_diag.debugEntry("VraagWachtwoord", "gWachtwoord=" + MaskText);
     }
-    m_diag.DebugGen("VraagWachtwoord", "Klaar");
+    m_diag.debugEntry("VraagWachtwoord", "Klaar");
     return pw;
 }
 
-bool TBestandOpdrachten::schrijfKluis(const std::string &naam, const TWachtwoord &pw) {
+bool FileCommands::writeVault(const std::string &name, const MasterPassword &pw) {
     // The vault takes the new name only once the file has been written and checked: after a failure the title, the
     // settings and the next save still name the file the vault came from.
-    const std::string previousFile = std::exchange(m_kluis.Bestand, naam);
-    m_kluis.GWachtwoord = pw.S;
-    const TStempel stempel = StempelPogingen(m_status.LBFP, m_inst.GBFP, m_inst.GBFPA);
-    m_diag.DebugGen("Exporteer", "Coderen: start");
-    const Status st = Exporteer(m_kluis, pw.k, stempel.BBFPA, stempel.Pogingen);
+    const std::string previousFile = std::exchange(m_vault.filePath, name);
+    m_vault.masterPassword = pw.S;
+    const AttemptStamp stamp =
+        attemptStamp(m_status.bruteForceSwitch, m_settings.bruteForceProtection, m_settings.attemptLimit);
+    m_diag.debugEntry("Exporteer", "Coderen: start");
+    const Status st = writeVaultFile(m_vault, pw.k, stamp.attemptsAllowed, stamp.attemptsLeft);
     if (!st) {
-        m_kluis.Bestand = previousFile;
-        m_diag.DebugGen("Exporteer", "controle is niet OK");
+        m_vault.filePath = previousFile;
+        m_diag.debugEntry("Exporteer", "controle is niet OK");
         if (st.error().code == ErrorCode::NotReadBack) {
-            m_prompter.tell(std::string(OpslagMisTekst1));
-            m_prompter.tell(std::string(OpslagMisTekst2));
+            m_prompter.tell(std::string(SaveFailedText1));
+            m_prompter.tell(std::string(SaveFailedText2));
         } else {
-            m_prompter.tell(BestandsFoutTekst(m_inst.VTaal, st.error()));
+            m_prompter.tell(fileErrorText(m_settings.language, st.error()));
         }
         return false;
     }
-    m_diag.DebugGen("Exporteer", "controle is OK");
-    m_kluis.BBFPA = stempel.BBFPA;
-    m_kluis.Pogingen = stempel.Pogingen;
+    m_diag.debugEntry("Exporteer", "controle is OK");
+    m_vault.attemptsAllowed = stamp.attemptsAllowed;
+    m_vault.attemptsLeft = stamp.attemptsLeft;
     m_status.rememberedFile.clear();
-    m_prompter.tell(naam + " " + std::string(UiText(m_inst.VTaal, 910)));
-    titel(TitelVoor(naam));
+    m_prompter.tell(name + " " + std::string(uiTextUtf8(m_settings.language, 910)));
+    setTitle(titleFor(name));
     return true;
 }
 
-bool TBestandOpdrachten::VraagBewaren(bool metBackup) {
-    if (!IsVeranderd(m_status.Titel)) return true;
-    if (!m_prompter.confirm(std::string(UiText(m_inst.VTaal, 920)), std::string(UiText(m_inst.VTaal, 921))))
+bool FileCommands::askSaveFirst(bool withBackup) {
+    if (!isModified(m_status.title)) return true;
+    if (!m_prompter.confirm(std::string(uiTextUtf8(m_settings.language, 920)),
+                            std::string(uiTextUtf8(m_settings.language, 921))))
         return true;
     // From here on the user asked for a save: anything short of a written vault stops the calling command, which
     // would otherwise throw the changes away.
-    const auto naam = chooseSaveName();
-    if (!naam) return false;
-    const TWachtwoord pw = VraagWachtwoord(true);
-    if (!pw.geldig()) {
+    const auto name = chooseSaveName();
+    if (!name) return false;
+    const MasterPassword pw = askPassword(true);
+    if (!pw.isValid()) {
         tell(930);
         return false;
     }
-    if (metBackup) BackupBestand(m_kluis.Bestand, m_inst.GBackup, m_clock.now(), GHuidigeVersie());
-    return schrijfKluis(*naam, pw);
+    if (withBackup) backupFile(m_vault.filePath, m_settings.makeBackups, m_clock.now(), currentVersion());
+    return writeVault(*name, pw);
 }
 
-void TBestandOpdrachten::Bewaar() {
-    const auto naam = chooseSaveName();
-    if (!naam) return;
-    const TWachtwoord pw = VraagWachtwoord(true);
-    if (pw.geldig()) {
+void FileCommands::save() {
+    const auto name = chooseSaveName();
+    if (!name) return;
+    const MasterPassword pw = askPassword(true);
+    if (pw.isValid()) {
         // The copy is of the file last opened or saved, before the name changes.
-        BackupBestand(m_kluis.Bestand, m_inst.GBackup, m_clock.now(), GHuidigeVersie());
-        schrijfKluis(*naam, pw);
+        backupFile(m_vault.filePath, m_settings.makeBackups, m_clock.now(), currentVersion());
+        writeVault(*name, pw);
     } else {
         tell(930);
     }
-    m_diag.Log("BestandBewaar", "Saved.");
+    m_diag.logEntry("BestandBewaar", "Saved.");
 }
 
-void TBestandOpdrachten::Nieuw() {
-    if (!VraagBewaren(false)) return;
-    Init(true);
+void FileCommands::newVault() {
+    if (!askSaveFirst(false)) return;
+    init(true);
     m_status.rememberedFile.clear();
-    m_kluis.GPincode = std::string(StandaardPincode);
-    m_diag.Log("BestandNieuw", "New file created.");
+    m_vault.pin = std::string(DefaultPin);
+    m_diag.logEntry("BestandNieuw", "New file created.");
 }
 
-bool TBestandOpdrachten::ontbreekt(const std::string &naam) {
+bool FileCommands::reportMissing(const std::string &name) {
     std::error_code ec;
-    if (std::filesystem::exists(naam, ec)) return false;
-    m_prompter.tell(BestandsFoutTekst(m_inst.VTaal, fail(ErrorCode::FileMissing, naam)));
+    if (std::filesystem::exists(name, ec)) return false;
+    m_prompter.tell(fileErrorText(m_settings.language, fail(ErrorCode::FileMissing, name)));
     return true;
 }
 
-void TBestandOpdrachten::faalpad(TAftelling aftelling) {
+void FileCommands::openFailed(AttemptCount countdown) {
     tell(980);
-    if (aftelling == TAftelling::Vernietigd) tell(982);
-    Init(true);
+    if (countdown == AttemptCount::Destroyed) tell(982);
+    init(true);
 }
 
-void TBestandOpdrachten::leesKluis(const std::string &naam, const Secret &wachtwoord) {
-    TOpenUitkomst uit = OpenKluis(m_kluis, naam, wachtwoord);
-    switch (uit.soort) {
-    case TOpenUitkomst::Mislukt:
-        m_diag.DebugGen("ReadHeader", "Header niet OK");
+void FileCommands::readVault(const std::string &name, const Secret &password) {
+    OpenOutcome out = openVault(m_vault, name, password);
+    switch (out.kind) {
+    case OpenOutcome::Failed:
+        m_diag.debugEntry("ReadHeader", "Header niet OK");
         // A destroyed file is no vault to come back to.
-        if (uit.aftelling == TAftelling::Vernietigd && m_status.rememberedFile == naam) m_status.rememberedFile.clear();
-        faalpad(uit.aftelling);
+        if (out.countdown == AttemptCount::Destroyed && m_status.rememberedFile == name)
+            m_status.rememberedFile.clear();
+        openFailed(out.countdown);
         return;
-    case TOpenUitkomst::BestandsFout:
+    case OpenOutcome::FileError:
         // The file cannot be read or is damaged although the password is right: nothing is counted and the vault
         // in memory stays as it was.
-        m_prompter.tell(BestandsFoutTekst(m_inst.VTaal, uit.fout));
+        m_prompter.tell(fileErrorText(m_settings.language, out.error));
         return;
-    case TOpenUitkomst::Damaged:
-        m_prompter.tell(damagedLengthText(m_inst.VTaal, naam, uit.lengthDifference));
+    case OpenOutcome::Damaged:
+        m_prompter.tell(damagedLengthText(m_settings.language, name, out.lengthDifference));
         return;
-    case TOpenUitkomst::Geopend:
+    case OpenOutcome::Opened:
         break;
     }
     m_status.rememberedFile.clear();
-    m_diag.DebugGen("ReadHeader", "Header OK");
-    m_diag.DebugGen("Importeer", "Groepen=" + std::to_string(m_kluis.Groepen.size()) +
-                                     ", Items=" + std::to_string(m_kluis.Items.size()));
-    if (bijNieuweInhoud) bijNieuweInhoud();
-    titel(TitelVoor(naam));
-    for (const auto &m : uit.meldingen)
-        m_prompter.tell(LeesMeldingTekst(m_inst.VTaal, m));
-    if (uit.ouderVersie) {
-        if (m_inst.VSMode > 0)
-            m_prompter.tell(std::string(UiText(m_inst.VTaal, 905)) + "\n" + std::string(UiText(m_inst.VTaal, 906)));
-        Veranderd(true);
+    m_diag.debugEntry("ReadHeader", "Header OK");
+    m_diag.debugEntry("Importeer", "Groepen=" + std::to_string(m_vault.groups.size()) +
+                                       ", Items=" + std::to_string(m_vault.items.size()));
+    if (onContentReplaced) onContentReplaced();
+    setTitle(titleFor(name));
+    for (const auto &m : out.notices)
+        m_prompter.tell(readNoticeText(m_settings.language, m));
+    if (out.olderVersion) {
+        if (m_settings.messageLevel > 0)
+            m_prompter.tell(std::string(uiTextUtf8(m_settings.language, 905)) + "\n" +
+                            std::string(uiTextUtf8(m_settings.language, 906)));
+        setModified(true);
     }
 }
 
-bool TBestandOpdrachten::Open() {
-    if (!VraagBewaren(true)) return false;
-    const auto naam = m_prompter.chooseOpenFile(StartMap(), BestandsnaamDeel(m_status.OpenDialogNaam));
-    if (!naam) return true;
-    m_status.OpenDialogNaam = *naam;
-    // The chosen name becomes Bestand only once the file is read: after a cancelled prompt a later save must not
+bool FileCommands::open() {
+    if (!askSaveFirst(true)) return false;
+    const auto name = m_prompter.chooseOpenFile(startFolder(), fileNamePart(m_status.lastOpenName));
+    if (!name) return true;
+    m_status.lastOpenName = *name;
+    // The chosen name becomes filePath only once the file is read: after a cancelled prompt a later save must not
     // back up or propose a file the user did not open.
-    if (!ontbreekt(*naam)) {
-        if (const TWachtwoord pw = VraagWachtwoord(false, *naam); pw.geldig())
-            leesKluis(*naam, pw.S);
+    if (!reportMissing(*name)) {
+        if (const MasterPassword pw = askPassword(false, *name); pw.isValid())
+            readVault(*name, pw.S);
         else
             tell(930);
     }
-    m_diag.Log("BestandOpen", "File opened.");
+    m_diag.logEntry("BestandOpen", "File opened.");
     return true;
 }
 
-void TBestandOpdrachten::OpenVoor23() {
+void FileCommands::openOldVersion() {
     tell(6020);
-    if (!m_prompter.confirm(std::string(UiText(m_inst.VTaal, 6030)), std::string(UiText(m_inst.VTaal, 6040)))) return;
-    m_kluis.GOudeVersie = true;
-    const bool goOn = Open();
-    m_kluis.GOudeVersie = false;
-    if (goOn) Bewaar();
+    if (!m_prompter.confirm(std::string(uiTextUtf8(m_settings.language, 6030)),
+                            std::string(uiTextUtf8(m_settings.language, 6040))))
+        return;
+    m_vault.oldVersionMode = true;
+    const bool goOn = open();
+    m_vault.oldVersionMode = false;
+    if (goOn) save();
 }
 
-void TBestandOpdrachten::Heropen(const std::string &naam) {
-    // As in Open, the name becomes Bestand only once the file is read; until then the demonstration vault has none.
+void FileCommands::reopenAtStart(const std::string &name) {
+    // As in Open, the name becomes filePath only once the file is read; until then the demonstration vault has none.
     // The settings keep naming it all the same: a mistyped password or a drive not yet mounted must not make the
     // next start forget the user's vault.
-    m_kluis.Bestand.clear();
-    m_status.rememberedFile = naam;
+    m_vault.filePath.clear();
+    m_status.rememberedFile = name;
     // A vault moved away since the last run: one message naming it, and no password is asked for it.
-    if (ontbreekt(naam)) return;
-    m_diag.DebugGen("LeesIni", "voor VraagWachtwoord");
-    const TWachtwoord pw = VraagWachtwoord(false, naam);
-    m_diag.DebugGen("LeesIni", "na VraagWachtwoord");
-    if (pw.geldig()) {
-        m_diag.DebugGen("LeesIni", "voor VanBestand");
-        leesKluis(naam, pw.S);
-        m_diag.DebugGen("LeesIni", "na VanBestand");
+    if (reportMissing(name)) return;
+    m_diag.debugEntry("LeesIni", "voor VraagWachtwoord");
+    const MasterPassword pw = askPassword(false, name);
+    m_diag.debugEntry("LeesIni", "na VraagWachtwoord");
+    if (pw.isValid()) {
+        m_diag.debugEntry("LeesIni", "voor VanBestand");
+        readVault(name, pw.S);
+        m_diag.debugEntry("LeesIni", "na VanBestand");
     } else {
-        m_diag.DebugGen("LeesIni", "voor ShowMessage");
+        m_diag.debugEntry("LeesIni", "voor ShowMessage");
         tell(930);
-        m_diag.DebugGen("LeesIni", "na ShowMessage");
+        m_diag.debugEntry("LeesIni", "na ShowMessage");
     }
 }
 

@@ -17,86 +17,86 @@
 namespace rv {
 
 // Window state that the file commands share with the main window.
-struct TVensterStatus {
-    std::string Titel{NieuwBestandTitel}; // the one record of unsaved changes
-    bool LBFP = false;                    // brute-force protection on for this run (File menu "BFP")
-    std::string SaveDialogNaam;           // the last name confirmed in the save dialog
-    std::string OpenDialogNaam;           // the last name confirmed in the open dialog
+struct SessionState {
+    std::string title{NewFileTitle}; // the one record of unsaved changes
+    bool bruteForceSwitch = false;   // brute-force protection on for this run (File menu "BFP")
+    std::string lastSaveName;        // the last name confirmed in the save dialog
+    std::string lastOpenName;        // the last name confirmed in the open dialog
     // The vault named in the settings whose reopen at start failed: the settings keep naming it until another vault
     // is opened, created or saved.
     std::string rememberedFile;
 };
 
 // A master password as entered, with its key numbers (all 0 when none was entered).
-struct TWachtwoord {
+struct MasterPassword {
     Secret S;
-    TSleutels k;
-    bool geldig() const { return k.geldig(); }
+    CipherKeys k;
+    bool isValid() const { return k.isValid(); }
 };
 
 // The File menu commands New, Open, Open version < 2.3 and Save, the save-first question, the master-password
 // prompt, the reopen at start and the failure path of an open. Every question goes through the Prompter.
-class TBestandOpdrachten {
+class FileCommands {
 public:
-    TBestandOpdrachten(TKluis &kluis, TInstellingen &inst, TVensterStatus &status, Prompter &prompter,
-                       TDiagnostiek &diag, Clock &clock, std::string configMap);
+    FileCommands(Vault &vault, Settings &inst, SessionState &status, Prompter &prompter, Diagnostics &diag,
+                 Clock &clock, std::string configFolder);
 
     // The vault in memory was replaced: the window refills its lists.
-    std::function<void()> bijNieuweInhoud;
+    std::function<void()> onContentReplaced;
     // The title changed.
-    std::function<void()> bijTitel;
-    // Init without Nieuw: read the settings and reopen the last vault.
-    std::function<void()> bijLeesIni;
+    std::function<void()> onTitleChanged;
+    // Init without newVault: read the settings and reopen the last vault.
+    std::function<void()> onReadSettings;
 
-    // Back to the demonstration vault, "Rudavadu [new file]", no file. Without Nieuw the settings are read next.
-    void Init(bool Nieuw);
+    // Back to the demonstration vault, "Rudavadu [new file]", no file. Without newVault the settings are read next.
+    void init(bool newVault);
 
-    // Extern: a new password, typed twice. Otherwise the password of the file pad, with the attempt caption.
-    TWachtwoord VraagWachtwoord(bool Extern, const std::string &pad = {});
+    // newPassword: a new password, typed twice. Otherwise the password of the file path, with the attempt caption.
+    MasterPassword askPassword(bool newPassword, const std::string &path = {});
 
     // When the vault has unsaved changes: "save first?", and on Yes the save dialog and a new password. True when
     // the caller may go on: nothing to save, "No", or saved. False when the user chose Yes and the vault was not
     // saved (dialog or password cancelled, the write failed; the user has been told): the caller stops and the
-    // vault stays as it is. metBackup: make the dated copy of the file last opened or saved.
-    bool VraagBewaren(bool metBackup);
+    // vault stays as it is. withBackup: make the dated copy of the file last opened or saved.
+    bool askSaveFirst(bool withBackup);
 
-    void Nieuw();
+    void newVault();
     // False when the save-first question stopped it.
-    bool Open();
-    void OpenVoor23();
-    void Bewaar();
+    bool open();
+    void openOldVersion();
+    void save();
 
     // Reopens the vault named in the settings at start (the password prompt, then the open).
-    void Heropen(const std::string &naam);
+    void reopenAtStart(const std::string &name);
 
     // Sets or clears the modified marker.
-    void Veranderd(bool Waarde);
+    void setModified(bool value);
 
     // The folder the file dialogs start in: the work folder, or the configuration folder when none is set.
-    std::string StartMap() const;
+    std::string startFolder() const;
 
     // The vault file the settings name for the next start: the open vault's, or the one whose reopen failed.
     std::string fileForSettings() const;
 
 private:
-    void leesKluis(const std::string &naam, const Secret &wachtwoord);
-    bool schrijfKluis(const std::string &naam, const TWachtwoord &pw);
+    void readVault(const std::string &name, const Secret &password);
+    bool writeVault(const std::string &name, const MasterPassword &pw);
     // The save dialog: in the folder of the vault's file with its name, or for a vault that has none in the start
     // folder with the name last confirmed there.
     std::optional<std::string> chooseSaveName();
-    void faalpad(TAftelling aftelling);
+    void openFailed(AttemptCount countdown);
     // A file that is not there: says so, naming it.
-    bool ontbreekt(const std::string &naam);
+    bool reportMissing(const std::string &name);
     void tell(int N);
-    void titel(std::string t);
+    void setTitle(std::string t);
 
-    TKluis &m_kluis;
-    TInstellingen &m_inst;
-    TVensterStatus &m_status;
+    Vault &m_vault;
+    Settings &m_settings;
+    SessionState &m_status;
     Prompter &m_prompter;
-    TDiagnostiek &m_diag;
+    Diagnostics &m_diag;
     Clock &m_clock;
-    std::string m_configMap;
+    std::string m_configFolder;
 };
 
 } // namespace rv

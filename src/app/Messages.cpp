@@ -6,95 +6,95 @@ namespace rv {
 
 namespace {
 
-std::string kies(int VTaal, const std::string &nl, const std::string &uk) {
-    return VTaal == C_UK ? uk : nl;
+std::string pick(int language, const std::string &nl, const std::string &uk) {
+    return language == C_UK ? uk : nl;
 }
 
 } // namespace
 
-std::string BestandsFoutTekst(int VTaal, const Error &fout) {
-    switch (fout.code) {
+std::string fileErrorText(int language, const Error &error) {
+    switch (error.code) {
     case ErrorCode::FileMissing:
-        return kies(VTaal, "Bestand niet gevonden: ", "File not found: ") + fout.detail;
+        return pick(language, "Bestand niet gevonden: ", "File not found: ") + error.detail;
     case ErrorCode::FileUnreadable:
-        return kies(VTaal, "Bestand kan niet gelezen worden: ", "File cannot be read: ") + fout.detail;
+        return pick(language, "Bestand kan niet gelezen worden: ", "File cannot be read: ") + error.detail;
     case ErrorCode::FileUnwritable:
-        return kies(VTaal, "Bestand kan niet geschreven worden: ", "File cannot be written: ") + fout.detail;
+        return pick(language, "Bestand kan niet geschreven worden: ", "File cannot be written: ") + error.detail;
     case ErrorCode::BadInput:
-        return kies(VTaal, "Bestand is beschadigd: ", "File is damaged: ") + fout.detail;
+        return pick(language, "Bestand is beschadigd: ", "File is damaged: ") + error.detail;
     case ErrorCode::NotReadBack:
-        return std::string(OpslagMisTekst1) + "\n" + std::string(OpslagMisTekst2);
+        return std::string(SaveFailedText1) + "\n" + std::string(SaveFailedText2);
     case ErrorCode::LineBreak:
-        return kies(VTaal, "Niet bewaard: een regeleinde in ", "Not saved: a line break in ") + fout.detail;
+        return pick(language, "Niet bewaard: een regeleinde in ", "Not saved: a line break in ") + error.detail;
     case ErrorCode::NotAVault:
         break;
     }
-    return std::string(UiText(VTaal, 980));
+    return std::string(uiTextUtf8(language, 980));
 }
 
-std::string lineBreakInFieldText(int VTaal) {
-    return kies(VTaal, "Een regeleinde past niet in dit veld; het veld houdt zijn vorige waarde.",
+std::string lineBreakInFieldText(int language) {
+    return pick(language, "Een regeleinde past niet in dit veld; het veld houdt zijn vorige waarde.",
                 "A line break does not fit in this field; the field keeps its previous value.");
 }
 
-std::string lineBreakInNameText(int VTaal) {
-    return kies(VTaal, "Een naam kan geen regeleinde bevatten; er is niets veranderd.",
+std::string lineBreakInNameText(int language) {
+    return pick(language, "Een naam kan geen regeleinde bevatten; er is niets veranderd.",
                 "A name cannot hold a line break; nothing was changed.");
 }
 
-std::string clipboardCountdownText(int VTaal, int seconds) {
+std::string clipboardCountdownText(int language, int seconds) {
     const std::string s = std::to_string(seconds);
-    return kies(VTaal, "Wachtwoord op klembord, verwijderd over ", "Password on clipboard, removed in ") + s + " s";
+    return pick(language, "Wachtwoord op klembord, verwijderd over ", "Password on clipboard, removed in ") + s + " s";
 }
 
-std::string LeesMeldingTekst(int VTaal, const TLeesMelding &m) {
-    const std::string regel = std::to_string(m.regel);
-    switch (m.soort) {
-    case TLeesMelding::OngeldigeDatum:
-        return kies(VTaal, "Verloopdatum niet leesbaar, het item houdt geen datum: ",
+std::string readNoticeText(int language, const ReadNotice &m) {
+    const std::string line = std::to_string(m.line);
+    switch (m.kind) {
+    case ReadNotice::InvalidDate:
+        return pick(language, "Verloopdatum niet leesbaar, het item houdt geen datum: ",
                     "Expiry date not readable, the item keeps no date: ") +
-               m.groep + " / " + m.item;
-    case TLeesMelding::ItemZonderGroep:
-        return kies(VTaal, "Regel ", "Line ") + regel +
-               kies(VTaal, ": item staat voor de eerste groep: ", ": item stands before any group: ") + m.item;
-    case TLeesMelding::NotitiesZonderItem:
-        return kies(VTaal, "Regel ", "Line ") + regel +
-               kies(VTaal, ": notities voor het eerste item zijn overgeslagen.",
+               m.group + " / " + m.item;
+    case ReadNotice::ItemWithoutGroup:
+        return pick(language, "Regel ", "Line ") + line +
+               pick(language, ": item staat voor de eerste groep: ", ": item stands before any group: ") + m.item;
+    case ReadNotice::NotesWithoutItem:
+        return pick(language, "Regel ", "Line ") + line +
+               pick(language, ": notities voor het eerste item zijn overgeslagen.",
                     ": notes before any item are passed over.");
-    case TLeesMelding::DuplicateGroupsMerged:
-        return kies(VTaal,
+    case ReadNotice::DuplicateGroupsMerged:
+        return pick(language,
                     "Groepen met dezelfde naam zijn samengevoegd tot één groep (elk item staat er één keer in): ",
                     "Groups with the same name were merged into one group (each item is in it once): ") +
-               m.groep;
+               m.group;
     }
     return {};
 }
 
-std::string damagedLengthText(int VTaal, const std::string &pad, int64_t lengthDifference) {
+std::string damagedLengthText(int language, const std::string &path, int64_t lengthDifference) {
     const bool shorter = lengthDifference < 0;
     const std::string bytes = std::to_string(shorter ? -lengthDifference : lengthDifference);
-    return kies(VTaal, "Bestand is beschadigd: ", "File is damaged: ") + pad + "\n" +
-           (shorter
-                ? kies(VTaal, "Er ontbreken " + bytes + " bytes aan het eind (een onderbroken kopie?). ",
-                       bytes + " bytes are missing at the end (an interrupted copy?). ")
-                : kies(VTaal, "Er staan " + bytes + " bytes te veel in. ", "It holds " + bytes + " bytes too many. ")) +
-           kies(VTaal, "Het wachtwoord is juist; er is geen poging geteld en niets gewist.",
+    return pick(language, "Bestand is beschadigd: ", "File is damaged: ") + path + "\n" +
+           (shorter ? pick(language, "Er ontbreken " + bytes + " bytes aan het eind (een onderbroken kopie?). ",
+                           bytes + " bytes are missing at the end (an interrupted copy?). ")
+                    : pick(language, "Er staan " + bytes + " bytes te veel in. ",
+                           "It holds " + bytes + " bytes too many. ")) +
+           pick(language, "Het wachtwoord is juist; er is geen poging geteld en niets gewist.",
                 "The password is right; no attempt was counted and nothing was destroyed.");
 }
 
-std::string PogingTitel(int VTaal, int BBFPA, int Pogingen, int GBFPA) {
-    std::string titel(UiText(VTaal, 900));
-    if (BBFPA > 0) {
-        titel += UiText(VTaal, 902);
-        titel += std::to_string(BBFPA - Pogingen + 1);
-        titel += UiText(VTaal, 903);
-        titel += std::to_string(GBFPA) + ")";
+std::string attemptCaption(int language, int attemptsAllowed, int attemptsLeft, int attemptLimit) {
+    std::string title(uiTextUtf8(language, 900));
+    if (attemptsAllowed > 0) {
+        title += uiTextUtf8(language, 902);
+        title += std::to_string(attemptsAllowed - attemptsLeft + 1);
+        title += uiTextUtf8(language, 903);
+        title += std::to_string(attemptLimit) + ")";
     }
-    return titel;
+    return title;
 }
 
-std::string BfpStatusTekst(int VTaal, bool aan, bool GMail) {
-    return "Brute Force Protection = " + std::string(UiText(VTaal, !aan ? 2694 : GMail ? 2690 : 2692));
+std::string bruteForceStatusText(int language, bool on, bool mailEnabled) {
+    return "Brute Force Protection = " + std::string(uiTextUtf8(language, !on ? 2694 : mailEnabled ? 2690 : 2692));
 }
 
 } // namespace rv

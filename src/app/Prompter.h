@@ -16,11 +16,11 @@ public:
     virtual ~Prompter() = default;
 
     // A plain message with an OK button.
-    virtual void tell(const std::string &tekst) = 0;
+    virtual void tell(const std::string &text) = 0;
 
     // A Yes/No question with the confirmation icon; "No" is the default, and Escape or closing the box count as
     // "No". True only for "Yes".
-    virtual bool confirm(const std::string &caption, const std::string &vraag) = 0;
+    virtual bool confirm(const std::string &caption, const std::string &question) = 0;
 
     // One line of text (the input dialog). Nothing when the user cancelled.
     virtual std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
@@ -33,8 +33,8 @@ public:
     virtual Secret askNewPassword() = 0;
 
     // The save and open dialogs for vault files: start folder and proposed file name. Nothing when cancelled.
-    virtual std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &naam) = 0;
-    virtual std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &naam) = 0;
+    virtual std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &name) = 0;
+    virtual std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &name) = 0;
 
     // The calendar: a date, starting at start. Nothing when cancelled.
     virtual std::optional<QDate> chooseDate(const QDate &start) = 0;

@@ -18,16 +18,16 @@ namespace rv {
 
 namespace {
 
-constexpr const char *DatumFormaat = "dd-MM-yyyy";
-constexpr const char *BFP = "BRUTE FORCE PROTECTION";
+constexpr const char *DateFormat = "dd-MM-yyyy";
+constexpr const char *BruteForceSection = "BRUTE FORCE PROTECTION";
 
 // The settings file: sections of Key=Value lines. Section and key names are compared without regard to case and
 // blanks around names and values do not count; absent keys and empty values are alike. Of a key given twice the
 // last one counts. A rewrite changes only the value lines it sets: every other line (comments, lines without
 // "=", the earlier of duplicate keys, bytes after a NUL, a byte-order mark) stays exactly as it was.
-class IniBestand {
+class IniFile {
 public:
-    void laad(std::string_view text) {
+    void load(std::string_view text) {
         m_lines.clear();
         m_noFinalBreak = !text.empty() && text.back() != '\n';
         size_t begin = 0;
@@ -40,7 +40,7 @@ public:
         indexSections();
     }
 
-    std::optional<std::string> lees(std::string_view section, std::string_view key) const {
+    std::optional<std::string> read(std::string_view section, std::string_view key) const {
         const auto at = find(section, key);
         if (!at) return std::nullopt;
         const std::string_view v = parse(*at).value;
@@ -49,7 +49,7 @@ public:
     }
 
     // A line break in a value would end the line: it is left out.
-    void zet(std::string_view section, std::string_view key, std::string value) {
+    void set(std::string_view section, std::string_view key, std::string value) {
         std::erase_if(value, [](char c) { return c == '\n' || c == '\r'; });
         if (const auto at = find(section, key)) {
             Line &r = m_lines[*at];
@@ -62,7 +62,7 @@ public:
         }
     }
 
-    void wis(std::string_view section, std::string_view key) {
+    void erase(std::string_view section, std::string_view key) {
         while (const auto at = find(section, key)) {
             m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*at));
             indexSections();
@@ -177,7 +177,7 @@ private:
     bool m_bom = false;
 };
 
-std::optional<long long> alsGeheelGetal(const std::string &t) {
+std::optional<long long> asInteger(const std::string &t) {
     const char *begin = t.data(), *end = t.data() + t.size();
     if (begin != end && *begin == '+') ++begin;
     long long n = 0;
@@ -186,219 +186,219 @@ std::optional<long long> alsGeheelGetal(const std::string &t) {
     return n;
 }
 
-int alsInt(const std::optional<std::string> &t, int afwezig) {
-    if (!t) return afwezig;
-    const auto n = alsGeheelGetal(*t);
-    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return afwezig;
+int asInt(const std::optional<std::string> &t, int absent) {
+    if (!t) return absent;
+    const auto n = asInteger(*t);
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return absent;
     return static_cast<int>(*n);
 }
 
 // "-1", "0", any other integer (non-zero is true), True/False in any case; anything else counts as absent.
-bool alsBoolean(const std::optional<std::string> &t, bool afwezig) {
-    if (!t) return afwezig;
-    const QByteArray klein = QByteArray::fromStdString(*t).toLower();
-    if (klein == "true") return true;
-    if (klein == "false") return false;
-    if (const auto n = alsGeheelGetal(*t)) return *n != 0;
-    return afwezig;
+bool asBool(const std::optional<std::string> &t, bool absent) {
+    if (!t) return absent;
+    const QByteArray small = QByteArray::fromStdString(*t).toLower();
+    if (small == "true") return true;
+    if (small == "false") return false;
+    if (const auto n = asInteger(*t)) return *n != 0;
+    return absent;
 }
 
 // False only for the exact text "0"; absent is true.
-bool nulToets(const std::optional<std::string> &t) {
+bool asNonZero(const std::optional<std::string> &t) {
     return !(t && *t == "0");
 }
 
-QDate alsDatum(const std::optional<std::string> &t, const QDate &afwezig) {
-    if (!t) return afwezig;
-    const QDate d = QDate::fromString(QString::fromStdString(*t), QString::fromLatin1(DatumFormaat));
-    return d.isValid() ? d : afwezig;
+QDate asDate(const std::optional<std::string> &t, const QDate &absent) {
+    if (!t) return absent;
+    const QDate d = QDate::fromString(QString::fromStdString(*t), QString::fromLatin1(DateFormat));
+    return d.isValid() ? d : absent;
 }
 
-std::string datumTekst(const QDate &d) {
-    return d.toString(QString::fromLatin1(DatumFormaat)).toStdString();
+std::string iniDateText(const QDate &d) {
+    return d.toString(QString::fromLatin1(DateFormat)).toStdString();
 }
 
-std::string boolTekst(bool b) {
+std::string boolText(bool b) {
     return b ? "-1" : "0";
 }
 
-std::string sleutelNaam(int i) {
+std::string keyName(int i) {
     return "Key[" + std::to_string(i + 1) + "]";
 }
 
-void leesInstellingen(const IniBestand &ini, TInstellingen &inst, const QDate &vandaag) {
-    if (const auto taal = ini.lees("LANGUAGE", "Taal")) inst.VTaal = *taal == "UK" ? C_UK : C_NL;
-    if (const auto pauze = ini.lees("TIME", "Sleep")) {
+void readSettingsFrom(const IniFile &ini, Settings &inst, const QDate &today) {
+    if (const auto language = ini.read("LANGUAGE", "Taal")) inst.language = *language == "UK" ? C_UK : C_NL;
+    if (const auto pause = ini.read("TIME", "Sleep")) {
         bool ok = false;
-        const double ms = QByteArray::fromStdString(*pauze).toDouble(&ok);
+        const double ms = QByteArray::fromStdString(*pause).toDouble(&ok);
         if (ok && std::isfinite(ms) && ms > std::numeric_limits<int>::min() - 1.0 &&
             ms < std::numeric_limits<int>::max() + 1.0)
-            inst.VStandaardPauze = static_cast<int>(ms); // truncated
+            inst.defaultPause = static_cast<int>(ms); // truncated
     }
-    inst.GGroupSorted = alsBoolean(ini.lees("GROUPS", "Sorted"), false);
-    inst.GItemSorted = alsBoolean(ini.lees("ITEMS", "Sorted"), false);
-    inst.GDatumMelding = alsBoolean(ini.lees("DATE", "Message"), true);
-    inst.VAutoUpdate = nulToets(ini.lees("UPDATE", "Auto"));
-    inst.VUpdateInterval = alsInt(ini.lees("UPDATE", "Interval"), 0);
-    if (inst.VUpdateInterval < 0 || inst.VUpdateInterval > 3) inst.VUpdateInterval = 0;
-    inst.VLastDate = alsDatum(ini.lees("UPDATE", "LastDate"), vandaag);
-    inst.VUpdateDate = alsDatum(ini.lees("UPDATE", "NextDate"), vandaag.addDays(1));
-    inst.VWorkFolder = ini.lees("WORKFOLDER", "Folder").value_or("");
-    inst.VSMode = alsInt(ini.lees("MODUS", "SMode"), 2);
-    inst.GPinProtect = alsBoolean(ini.lees("PROTECTION", "PinProtect"), false);
-    inst.GProtectTime = alsInt(ini.lees("PROTECTION", "ProtectTime"), 5);
-    inst.GPinMinimize = alsBoolean(ini.lees("PROTECTION", "ProtectOnMinimize"), false);
-    inst.GKeyboardSize = alsInt(ini.lees("STEALTH", "KeyboardSize"), 1);
-    inst.GStealthMode = alsInt(ini.lees("STEALTH", "StealthMode"), 0);
-    inst.GKB_Enlarge = nulToets(ini.lees("STEALTH", "KeyboardEnlarge"));
-    inst.GKB_Bold = nulToets(ini.lees("STEALTH", "KeyboardBold"));
-    inst.GKB_LastVisible = nulToets(ini.lees("STEALTH", "KeyboardLastVisible"));
-    constexpr std::array ToetsTijden{500, 750, 1000, 1250, 1500, 1750, 2000};
-    inst.GKB_Time = alsInt(ini.lees("STEALTH", "KeyboardTime"), 1000);
-    if (std::find(ToetsTijden.begin(), ToetsTijden.end(), inst.GKB_Time) == ToetsTijden.end()) inst.GKB_Time = 1000;
+    inst.groupsSorted = asBool(ini.read("GROUPS", "Sorted"), false);
+    inst.itemsSorted = asBool(ini.read("ITEMS", "Sorted"), false);
+    inst.expiryMessages = asBool(ini.read("DATE", "Message"), true);
+    inst.autoUpdateOn = asNonZero(ini.read("UPDATE", "Auto"));
+    inst.updateInterval = asInt(ini.read("UPDATE", "Interval"), 0);
+    if (inst.updateInterval < 0 || inst.updateInterval > 3) inst.updateInterval = 0;
+    inst.lastUpdateCheck = asDate(ini.read("UPDATE", "LastDate"), today);
+    inst.nextUpdateCheck = asDate(ini.read("UPDATE", "NextDate"), today.addDays(1));
+    inst.workFolder = ini.read("WORKFOLDER", "Folder").value_or("");
+    inst.messageLevel = asInt(ini.read("MODUS", "SMode"), 2);
+    inst.pinProtect = asBool(ini.read("PROTECTION", "PinProtect"), false);
+    inst.protectMinutes = asInt(ini.read("PROTECTION", "ProtectTime"), 5);
+    inst.pinMinimize = asBool(ini.read("PROTECTION", "ProtectOnMinimize"), false);
+    inst.keyboardSize = asInt(ini.read("STEALTH", "KeyboardSize"), 1);
+    inst.stealthMode = asInt(ini.read("STEALTH", "StealthMode"), 0);
+    inst.keyboardEnlarge = asNonZero(ini.read("STEALTH", "KeyboardEnlarge"));
+    inst.keyboardBold = asNonZero(ini.read("STEALTH", "KeyboardBold"));
+    inst.keyboardLastVisible = asNonZero(ini.read("STEALTH", "KeyboardLastVisible"));
+    constexpr std::array KeyTimes{500, 750, 1000, 1250, 1500, 1750, 2000};
+    inst.keyboardTime = asInt(ini.read("STEALTH", "KeyboardTime"), 1000);
+    if (std::find(KeyTimes.begin(), KeyTimes.end(), inst.keyboardTime) == KeyTimes.end()) inst.keyboardTime = 1000;
     for (int i = 0; i < 6; ++i) {
-        if (auto url = ini.lees("URLKEYS", sleutelNaam(i).c_str())) inst.VURLKeys[size_t(i)] = std::move(*url);
-        if (auto user = ini.lees("USERKEYS", sleutelNaam(i).c_str())) inst.VUserKeys[size_t(i)] = std::move(*user);
+        if (auto url = ini.read("URLKEYS", keyName(i).c_str())) inst.urlKeys[size_t(i)] = std::move(*url);
+        if (auto user = ini.read("USERKEYS", keyName(i).c_str())) inst.userKeys[size_t(i)] = std::move(*user);
     }
-    inst.GBFP = alsBoolean(ini.lees(BFP, "Bfp"), false);
-    if (const auto aantal = ini.lees(BFP, "BfpAantal")) {
-        const auto n = alsGeheelGetal(*aantal);
-        inst.GBFPA = !n ? 0 : (*n < 1 || *n > 9) ? 9 : static_cast<int>(*n);
+    inst.bruteForceProtection = asBool(ini.read(BruteForceSection, "Bfp"), false);
+    if (const auto count = ini.read(BruteForceSection, "BfpAantal")) {
+        const auto n = asInteger(*count);
+        inst.attemptLimit = !n ? 0 : (*n < 1 || *n > 9) ? 9 : static_cast<int>(*n);
     } else {
-        inst.GBFPA = 0;
+        inst.attemptLimit = 0;
     }
-    inst.GMail = alsBoolean(ini.lees(BFP, "Mail"), false) && inst.GBFP;
-    inst.GSMTPHost = ini.lees(BFP, "SMTPHost").value_or("");
-    inst.GSMTPPort = ini.lees(BFP, "SMTPPort").value_or("25");
-    inst.GSMTPUser = ini.lees(BFP, "SMTPUser").value_or("");
-    inst.LaatsteBestand = ini.lees("FILE", "Name").value_or("");
-    inst.GCheckPwned = alsBoolean(ini.lees("PWNED", "CheckPwned"), false);
-    inst.GBackup = alsBoolean(ini.lees("BACKUP", "Auto_Backup"), false);
+    inst.mailEnabled = asBool(ini.read(BruteForceSection, "Mail"), false) && inst.bruteForceProtection;
+    inst.smtpHost = ini.read(BruteForceSection, "SMTPHost").value_or("");
+    inst.smtpPort = ini.read(BruteForceSection, "SMTPPort").value_or("25");
+    inst.smtpUser = ini.read(BruteForceSection, "SMTPUser").value_or("");
+    inst.lastFile = ini.read("FILE", "Name").value_or("");
+    inst.checkPwned = asBool(ini.read("PWNED", "CheckPwned"), false);
+    inst.makeBackups = asBool(ini.read("BACKUP", "Auto_Backup"), false);
 }
 
-std::string sleutelbestandBij(const std::string &pad) {
-    return MapDeel(pad) + std::string(SMTPSleutelbestand);
+std::string keyFileBeside(const std::string &path) {
+    return folderPart(path) + std::string(SMTPKeyFile);
 }
 
 } // namespace
 
-TInstellingen StandaardInstellingen(const QDate &vandaag) {
-    TInstellingen inst;
-    inst.VLastDate = vandaag;
-    inst.VUpdateDate = vandaag.addDays(1);
+Settings defaultSettings(const QDate &today) {
+    Settings inst;
+    inst.lastUpdateCheck = today;
+    inst.nextUpdateCheck = today.addDays(1);
     return inst;
 }
 
-LeesIniUitkomst LeesIni(const std::string &pad, TInstellingen &inst, SecretStore &store, const QDate &vandaag) {
-    LeesIniUitkomst uitkomst;
-    IniBestand ini;
-    auto tekst = ReadWholeFile(pad);
-    if (tekst) {
-        uitkomst.BestandGevonden = true;
-        ini.laad(tekst.value());
-        wipe(tekst.value()); // an SMTP password of the old form is as good as clear text
-    } else if (tekst.error().code != ErrorCode::FileMissing) {
-        uitkomst.Fout = tekst.error();
+SettingsReadOutcome readSettings(const std::string &path, Settings &inst, SecretStore &store, const QDate &today) {
+    SettingsReadOutcome outcome;
+    IniFile ini;
+    auto text = readWholeFile(path);
+    if (text) {
+        outcome.fileFound = true;
+        ini.load(text.value());
+        wipe(text.value()); // an SMTP password of the old form is as good as clear text
+    } else if (text.error().code != ErrorCode::FileMissing) {
+        outcome.error = text.error();
     }
-    leesInstellingen(ini, inst, vandaag);
+    readSettingsFrom(ini, inst, today);
 
-    inst.GSMTPPwd.clear();
-    inst.GSMTPPwdOnleesbaar.clear();
+    inst.smtpPassword.clear();
+    inst.unrecoverableSmtpPassword.clear();
     inst.smtpPasswordLost.reset();
-    if (const auto waarde = ini.lees(BFP, "SMTPPwd")) {
-        auto Pwd = SMTPPwdUitIni(*waarde, store, sleutelbestandBij(pad));
-        if (Pwd) {
-            inst.GSMTPPwd = std::move(Pwd.value());
+    if (const auto value = ini.read(BruteForceSection, "SMTPPwd")) {
+        auto pwd = smtpPasswordFromIni(*value, store, keyFileBeside(path));
+        if (pwd) {
+            inst.smtpPassword = std::move(pwd.value());
         } else {
-            uitkomst.SMTPPwdVerloren = true;
-            inst.GSMTPPwdOnleesbaar = *waarde;
-            inst.smtpPasswordLost = Pwd.error().detail;
+            outcome.lostSmtpPassword = true;
+            inst.unrecoverableSmtpPassword = *value;
+            inst.smtpPasswordLost = pwd.error().detail;
         }
     }
-    return uitkomst;
+    return outcome;
 }
 
-Status SchrijfIni(const std::string &pad, const TInstellingen &inst, SecretStore &store) {
-    IniBestand ini;
+Status writeSettings(const std::string &path, const Settings &inst, SecretStore &store) {
+    IniFile ini;
     {
-        auto bestaand = ReadWholeFile(pad);
-        if (bestaand) {
-            ini.laad(bestaand.value());
-            wipe(bestaand.value());
-        } else if (bestaand.error().code != ErrorCode::FileMissing) {
-            return bestaand.error();
+        auto existing = readWholeFile(path);
+        if (existing) {
+            ini.load(existing.value());
+            wipe(existing.value());
+        } else if (existing.error().code != ErrorCode::FileMissing) {
+            return existing.error();
         }
     }
 
     // New sections and keys are added in this order; those of an existing file stay where they are.
-    ini.zet("FILE", "Name", inst.LaatsteBestand);
-    ini.zet("LANGUAGE", "Taal", inst.VTaal == C_NL ? "NL" : "UK");
-    ini.zet("TIME", "Sleep", std::to_string(inst.VStandaardPauze));
-    ini.zet("GROUPS", "Sorted", boolTekst(inst.GGroupSorted));
-    ini.zet("ITEMS", "Sorted", boolTekst(inst.GItemSorted));
-    ini.zet("DATE", "Message", boolTekst(inst.GDatumMelding));
-    ini.zet("UPDATE", "Auto", boolTekst(inst.VAutoUpdate));
-    ini.zet("UPDATE", "Interval", std::to_string(inst.VUpdateInterval));
-    ini.zet("UPDATE", "LastDate", datumTekst(inst.VLastDate));
-    ini.zet("UPDATE", "NextDate", datumTekst(inst.VUpdateDate));
-    ini.zet("WORKFOLDER", "Folder", inst.VWorkFolder);
-    ini.zet("MODUS", "SMode", std::to_string(inst.VSMode));
-    ini.zet("PROTECTION", "PinProtect", boolTekst(inst.GPinProtect));
-    ini.zet("PROTECTION", "ProtectTime", std::to_string(inst.GProtectTime));
-    ini.zet("PROTECTION", "ProtectOnMinimize", boolTekst(inst.GPinMinimize));
-    ini.zet("STEALTH", "KeyboardSize", std::to_string(inst.GKeyboardSize));
-    ini.zet("STEALTH", "StealthMode", std::to_string(inst.GStealthMode));
-    ini.zet("STEALTH", "KeyboardEnlarge", boolTekst(inst.GKB_Enlarge));
-    ini.zet("STEALTH", "KeyboardBold", boolTekst(inst.GKB_Bold));
-    ini.zet("STEALTH", "KeyboardLastVisible", boolTekst(inst.GKB_LastVisible));
-    ini.zet("STEALTH", "KeyboardTime", std::to_string(inst.GKB_Time));
+    ini.set("FILE", "Name", inst.lastFile);
+    ini.set("LANGUAGE", "Taal", inst.language == C_NL ? "NL" : "UK");
+    ini.set("TIME", "Sleep", std::to_string(inst.defaultPause));
+    ini.set("GROUPS", "Sorted", boolText(inst.groupsSorted));
+    ini.set("ITEMS", "Sorted", boolText(inst.itemsSorted));
+    ini.set("DATE", "Message", boolText(inst.expiryMessages));
+    ini.set("UPDATE", "Auto", boolText(inst.autoUpdateOn));
+    ini.set("UPDATE", "Interval", std::to_string(inst.updateInterval));
+    ini.set("UPDATE", "LastDate", iniDateText(inst.lastUpdateCheck));
+    ini.set("UPDATE", "NextDate", iniDateText(inst.nextUpdateCheck));
+    ini.set("WORKFOLDER", "Folder", inst.workFolder);
+    ini.set("MODUS", "SMode", std::to_string(inst.messageLevel));
+    ini.set("PROTECTION", "PinProtect", boolText(inst.pinProtect));
+    ini.set("PROTECTION", "ProtectTime", std::to_string(inst.protectMinutes));
+    ini.set("PROTECTION", "ProtectOnMinimize", boolText(inst.pinMinimize));
+    ini.set("STEALTH", "KeyboardSize", std::to_string(inst.keyboardSize));
+    ini.set("STEALTH", "StealthMode", std::to_string(inst.stealthMode));
+    ini.set("STEALTH", "KeyboardEnlarge", boolText(inst.keyboardEnlarge));
+    ini.set("STEALTH", "KeyboardBold", boolText(inst.keyboardBold));
+    ini.set("STEALTH", "KeyboardLastVisible", boolText(inst.keyboardLastVisible));
+    ini.set("STEALTH", "KeyboardTime", std::to_string(inst.keyboardTime));
     for (int i = 0; i < 6; ++i) {
-        ini.zet("URLKEYS", sleutelNaam(i).c_str(), inst.VURLKeys[size_t(i)]);
-        ini.zet("USERKEYS", sleutelNaam(i).c_str(), inst.VUserKeys[size_t(i)]);
+        ini.set("URLKEYS", keyName(i).c_str(), inst.urlKeys[size_t(i)]);
+        ini.set("USERKEYS", keyName(i).c_str(), inst.userKeys[size_t(i)]);
     }
-    ini.zet(BFP, "Bfp", boolTekst(inst.GBFP));
+    ini.set(BruteForceSection, "Bfp", boolText(inst.bruteForceProtection));
     // 0 is what an absent key reads as; written as "0" it would read back as 9.
-    ini.zet(BFP, "BfpAantal", inst.GBFPA == 0 ? std::string() : std::to_string(inst.GBFPA));
-    ini.zet(BFP, "Mail", boolTekst(inst.GMail));
-    ini.zet(BFP, "SMTPHost", inst.GSMTPHost);
-    ini.zet(BFP, "SMTPPort", inst.GSMTPPort);
-    ini.zet(BFP, "SMTPUser", inst.GSMTPUser);
-    if (inst.GSMTPPwd.empty() && !inst.GSMTPPwdOnleesbaar.empty()) {
-        ini.zet(BFP, "SMTPPwd", inst.GSMTPPwdOnleesbaar);
+    ini.set(BruteForceSection, "BfpAantal", inst.attemptLimit == 0 ? std::string() : std::to_string(inst.attemptLimit));
+    ini.set(BruteForceSection, "Mail", boolText(inst.mailEnabled));
+    ini.set(BruteForceSection, "SMTPHost", inst.smtpHost);
+    ini.set(BruteForceSection, "SMTPPort", inst.smtpPort);
+    ini.set(BruteForceSection, "SMTPUser", inst.smtpUser);
+    if (inst.smtpPassword.empty() && !inst.unrecoverableSmtpPassword.empty()) {
+        ini.set(BruteForceSection, "SMTPPwd", inst.unrecoverableSmtpPassword);
     } else {
-        auto Pwd = SMTPPwdNaarIni(inst.GSMTPPwd, store, sleutelbestandBij(pad));
-        if (!Pwd) return Pwd.error();
-        ini.zet(BFP, "SMTPPwd", Pwd.value());
+        auto pwd = smtpPasswordToIni(inst.smtpPassword, store, keyFileBeside(path));
+        if (!pwd) return pwd.error();
+        ini.set(BruteForceSection, "SMTPPwd", pwd.value());
     }
-    ini.wis(BFP, "SMTPPwd41"); // a key of earlier versions
-    ini.zet("PWNED", "CheckPwned", boolTekst(inst.GCheckPwned));
-    ini.zet("BACKUP", "Auto_Backup", boolTekst(inst.GBackup));
+    ini.erase(BruteForceSection, "SMTPPwd41"); // a key of earlier versions
+    ini.set("PWNED", "CheckPwned", boolText(inst.checkPwned));
+    ini.set("BACKUP", "Auto_Backup", boolText(inst.makeBackups));
 
-    return WriteFileAtomically(pad, ini.text());
+    return writeFileAtomically(path, ini.text());
 }
 
-std::optional<std::string> smtpPasswordNotice(TInstellingen &inst) {
+std::optional<std::string> smtpPasswordNotice(Settings &inst) {
     if (!inst.smtpPasswordLost) return std::nullopt;
     std::string reason = std::move(*inst.smtpPasswordLost);
     inst.smtpPasswordLost.reset();
-    if (!inst.GSMTPPwd.empty() || inst.GSMTPPwdOnleesbaar.empty()) return std::nullopt; // replaced meanwhile
-    if (inst.VTaal == C_UK)
+    if (!inst.smtpPassword.empty() || inst.unrecoverableSmtpPassword.empty()) return std::nullopt; // replaced meanwhile
+    if (inst.language == C_UK)
         return "The stored SMTP password cannot be read in this session (" + reason +
                "). It is kept as it was; enter it again in the settings to use it now.";
     return "Het bewaarde SMTP-wachtwoord kan in deze sessie niet worden gelezen (" + reason +
            "). Het blijft bewaard zoals het was; vul het opnieuw in bij de instellingen om het nu te gebruiken.";
 }
 
-std::string NaamVoorIni(const std::string &titel, const std::string &Bestand) {
-    const auto open = titel.find('[');
-    if (open == std::string::npos) return Bestand;
-    const auto dicht = titel.find(']', open + 1);
-    if (dicht == std::string::npos) return Bestand;
-    std::string naam = titel.substr(open + 1, dicht - open - 1);
-    if (!naam.empty() && naam.back() == '*') naam.pop_back();
-    std::transform(naam.begin(), naam.end(), naam.begin(),
+std::string fileNameForSettings(const std::string &title, const std::string &filePath) {
+    const auto open = title.find('[');
+    if (open == std::string::npos) return filePath;
+    const auto closeAt = title.find(']', open + 1);
+    if (closeAt == std::string::npos) return filePath;
+    std::string name = title.substr(open + 1, closeAt - open - 1);
+    if (!name.empty() && name.back() == '*') name.pop_back();
+    std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return naam == "new file" ? std::string() : Bestand;
+    return name == "new file" ? std::string() : filePath;
 }
 
 } // namespace rv

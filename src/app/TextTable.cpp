@@ -305,17 +305,17 @@ constexpr TextRow kTexts[] = {
     {6910, "Nee", "No"},
 };
 
-constexpr bool IsStrictlyAscending() {
+constexpr bool isStrictlyAscending() {
     return std::adjacent_find(std::begin(kTexts), std::end(kTexts),
                               [](const TextRow &a, const TextRow &b) { return a.n >= b.n; }) == std::end(kTexts);
 }
 
-static_assert(IsStrictlyAscending(), "text rows must be ordered by N without duplicates");
+static_assert(isStrictlyAscending(), "text rows must be ordered by N without duplicates");
 static_assert(std::size(kTexts) == 266, "the table holds 266 numbered texts");
 
 } // namespace
 
-std::string_view LoadResourceString(int Id) {
+std::string_view resourceString(int Id) {
     // Dutch numbers start at an odd thousand (1000 + N), English ones at an even thousand (2000 + N); every block of
     // N starts at an even thousand, so the thousands digit of Id tells the language.
     if (Id < C_NL) {

@@ -4,22 +4,22 @@
 
 namespace rv {
 
-std::string TitelVoor(const std::string &pad) {
-    return "Rudavadu [" + BestandsnaamDeel(pad) + "]";
+std::string titleFor(const std::string &path) {
+    return "Rudavadu [" + fileNamePart(path) + "]";
 }
 
-bool IsVeranderd(std::string_view titel) {
-    return titel.size() >= 2 && titel[titel.size() - 2] == '*';
+bool isModified(std::string_view title) {
+    return title.size() >= 2 && title[title.size() - 2] == '*';
 }
 
-void Veranderd(std::string &titel, bool Waarde) {
-    if (titel.empty()) return;
-    if (Waarde && !IsVeranderd(titel)) {
-        titel.pop_back();
-        titel += "*]";
-    } else if (!Waarde && IsVeranderd(titel)) {
-        titel.resize(titel.size() - 2);
-        titel += "]";
+void markModified(std::string &title, bool value) {
+    if (title.empty()) return;
+    if (value && !isModified(title)) {
+        title.pop_back();
+        title += "*]";
+    } else if (!value && isModified(title)) {
+        title.resize(title.size() - 2);
+        title += "]";
     }
 }
 

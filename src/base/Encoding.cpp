@@ -10,7 +10,7 @@ namespace rv {
 namespace {
 
 // Code points of Windows-1252 bytes 0x80..0x9F.
-constexpr char16_t Cp1252Hoog[32] = {
+constexpr char16_t Cp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
@@ -39,7 +39,7 @@ void appendCp1252AsUtf8(std::string &out, std::string_view s) {
         if (c < 0x80)
             out += ch;
         else if (c < 0xA0)
-            appendUtf8(out, Cp1252Hoog[c - 0x80]);
+            appendUtf8(out, Cp1252High[c - 0x80]);
         else
             appendUtf8(out, c);
     }
@@ -77,13 +77,13 @@ bool decodeUtf8(const unsigned char *p, const unsigned char *end, char32_t &cp, 
 int windows1252Byte(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
     for (int i = 0; i < 32; ++i)
-        if (Cp1252Hoog[i] == cp) return 0x80 + i;
+        if (Cp1252High[i] == cp) return 0x80 + i;
     return -1;
 }
 
 } // namespace
 
-bool IsGeldigeUtf8(std::string_view s) {
+bool isValidUtf8(std::string_view s) {
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
     const auto *end = p + s.size();
     while (p < end) {
@@ -107,32 +107,32 @@ bool IsGeldigeUtf8(std::string_view s) {
     return true;
 }
 
-std::string Cp1252NaarUtf8(std::string_view s) {
+std::string cp1252ToUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size() + s.size() / 8);
     appendCp1252AsUtf8(out, s);
     return out;
 }
 
-void MaakUtf8(std::string &s) {
-    if (IsGeldigeUtf8(s)) return;
-    std::string omgezet;
-    omgezet.reserve(3 * s.size()); // room for the widest conversion: no reallocation leaves a copy behind
-    const std::string_view tekst = s;
+void makeUtf8(std::string &s) {
+    if (isValidUtf8(s)) return;
+    std::string converted;
+    converted.reserve(3 * s.size()); // room for the widest conversion: no reallocation leaves a copy behind
+    const std::string_view text = s;
     size_t begin = 0;
-    while (begin < tekst.size()) {
-        size_t eind = tekst.find_first_of("\r\n", begin);
-        if (eind == std::string_view::npos) eind = tekst.size();
-        const std::string_view regel = tekst.substr(begin, eind - begin);
-        if (IsGeldigeUtf8(regel))
-            omgezet += regel;
+    while (begin < text.size()) {
+        size_t endAt = text.find_first_of("\r\n", begin);
+        if (endAt == std::string_view::npos) endAt = text.size();
+        const std::string_view line = text.substr(begin, endAt - begin);
+        if (isValidUtf8(line))
+            converted += line;
         else
-            appendCp1252AsUtf8(omgezet, regel);
-        if (eind < tekst.size()) omgezet += tekst[eind];
-        begin = eind + 1;
+            appendCp1252AsUtf8(converted, line);
+        if (endAt < text.size()) converted += text[endAt];
+        begin = endAt + 1;
     }
     wipe(s); // the text may be a deciphered vault
-    s = std::move(omgezet);
+    s = std::move(converted);
 }
 
 std::optional<std::string> toWindows1252(std::string_view utf8) {

@@ -9,7 +9,7 @@
 
 namespace rv {
 
-bool IsGeldigeUtf8(std::string_view s);
+bool isValidUtf8(std::string_view s);
 
 // Whether the byte continues a UTF-8 character (10xxxxxx) rather than beginning one.
 inline bool isUtf8Continuation(char c) {
@@ -20,11 +20,11 @@ inline bool isUtf8Continuation(char c) {
 void appendUtf8(std::string &out, char32_t cp);
 
 // Windows-1252 bytes as UTF-8 (bytes the code page leaves undefined become the control character of that number).
-std::string Cp1252NaarUtf8(std::string_view s);
+std::string cp1252ToUtf8(std::string_view s);
 
 // Texts of this program are UTF-8; files of the Windows program hold Windows-1252. Converts, in place, each line
 // of s (ending at CR or LF) that is not valid UTF-8, so that one stray byte garbles no other line.
-void MaakUtf8(std::string &s);
+void makeUtf8(std::string &s);
 
 // The Windows-1252 bytes of a UTF-8 text; nothing when the text is not valid UTF-8 or holds a character that the
 // code page lacks.

@@ -89,21 +89,21 @@ Result<std::string> readUpTo(const std::string &path, size_t maxBytes, uint64_t 
 
 } // namespace
 
-Result<std::string> ReadWholeFile(const std::string &path) {
+Result<std::string> readWholeFile(const std::string &path) {
     uint64_t size = 0;
-    return readUpTo(path, GrootsteBestand, size, GrootsteBestand);
+    return readUpTo(path, LargestFile, size, LargestFile);
 }
 
-Result<std::string> ReadFilePrefix(const std::string &path, size_t maxBytes, uint64_t &size) {
+Result<std::string> readFilePrefix(const std::string &path, size_t maxBytes, uint64_t &size) {
     return readUpTo(path, maxBytes, size);
 }
 
-std::string BestandsnaamDeel(const std::string &path) {
+std::string fileNamePart(const std::string &path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string MapDeel(const std::string &path) {
+std::string folderPart(const std::string &path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -207,14 +207,14 @@ std::optional<std::string> writeNamed(const std::string &folder, const std::stri
 
 } // namespace
 
-Status WriteFileAtomically(const std::string &gevraagd, const std::string &bytes) {
+Status writeFileAtomically(const std::string &requested, const std::string &bytes) {
     ignoreSigxfsz();
     // A vault reached through a symbolic link (into a synced folder, say) is replaced where it really lives; the
     // link stays a link.
-    std::string path = gevraagd;
-    if (char *echt = ::realpath(gevraagd.c_str(), nullptr)) {
-        path = echt;
-        std::free(echt);
+    std::string path = requested;
+    if (char *real = ::realpath(requested.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
     }
     // Only a regular file is ever replaced: a device, a FIFO, a folder or a link to nothing stays as it is.
     mode_t mode = S_IRUSR | S_IWUSR;
@@ -226,8 +226,8 @@ Status WriteFileAtomically(const std::string &gevraagd, const std::string &bytes
         return writeError(path, errno);
     }
 
-    const std::string folder = MapDeel(path).empty() ? std::string("./") : MapDeel(path);
-    const std::string name = BestandsnaamDeel(path);
+    const std::string folder = folderPart(path).empty() ? std::string("./") : folderPart(path);
+    const std::string name = fileNamePart(path);
     removeStaleTemps(folder, name);
 
     int err = 0;
@@ -245,45 +245,45 @@ Status WriteFileAtomically(const std::string &gevraagd, const std::string &bytes
     return success();
 }
 
-Status LeesBits(const std::string &Naam, uint8_t &B25, uint8_t &B27) {
+Status readAttemptBytes(const std::string &name, uint8_t &attemptsAllowedByte, uint8_t &attemptsLeftByte) {
     uint64_t size = 0;
-    auto data = ReadFilePrefix(Naam, 28, size);
+    auto data = readFilePrefix(name, 28, size);
     if (!data) return data.error();
-    if (data->size() > 25) B25 = static_cast<uint8_t>((*data)[25]);
-    if (data->size() > 27) B27 = static_cast<uint8_t>((*data)[27]);
+    if (data->size() > 25) attemptsAllowedByte = static_cast<uint8_t>((*data)[25]);
+    if (data->size() > 27) attemptsLeftByte = static_cast<uint8_t>((*data)[27]);
     return success();
 }
 
 namespace {
 
 // Opens an existing regular file for rewriting in place.
-Status openVoorHerschrijven(const std::string &pad, int flags, Fd &f, struct stat &st) {
-    f.fd = ::open(pad.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+Status openForRewrite(const std::string &path, int flags, Fd &f, struct stat &st) {
+    f.fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (f.fd < 0)
         return fail(errno == ENOENT ? ErrorCode::FileMissing : ErrorCode::FileUnwritable,
-                    pad + ": " + std::strerror(errno));
+                    path + ": " + std::strerror(errno));
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(ErrorCode::FileUnwritable, pad + ": not a regular file");
+        return fail(ErrorCode::FileUnwritable, path + ": not a regular file");
     return success();
 }
 
 } // namespace
 
-Status SchrijfBits(const std::string &Naam, uint8_t B25, uint8_t B27) {
+Status writeAttemptBytes(const std::string &name, uint8_t attemptsAllowedByte, uint8_t attemptsLeftByte) {
     Fd f(-1);
     struct stat st {};
-    if (auto open = openVoorHerschrijven(Naam, O_RDWR, f, st); !open) return open;
+    if (auto open = openForRewrite(name, O_RDWR, f, st); !open) return open;
     bool ok = true;
-    if (st.st_size > 25) ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&B25), 1, 25);
-    if (st.st_size > 27) ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&B27), 1, 27);
-    if (!ok || ::fsync(f.fd) != 0) return fail(ErrorCode::FileUnwritable, Naam + ": " + std::strerror(errno));
+    if (st.st_size > 25) ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&attemptsAllowedByte), 1, 25);
+    if (st.st_size > 27) ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&attemptsLeftByte), 1, 27);
+    if (!ok || ::fsync(f.fd) != 0) return fail(ErrorCode::FileUnwritable, name + ": " + std::strerror(errno));
     return success();
 }
 
-Status KillBestand(const std::string &BN) {
+Status destroyFile(const std::string &fileName) {
     Fd f(-1);
     struct stat st {};
-    if (auto open = openVoorHerschrijven(BN, O_WRONLY, f, st); !open) return open;
+    if (auto open = openForRewrite(fileName, O_WRONLY, f, st); !open) return open;
     // Overwrite in place, so that the old content is gone from the file's blocks, not only unlinked.
     const std::string zeros(64 * 1024, '\0');
     off_t at = 0;
@@ -293,10 +293,10 @@ Status KillBestand(const std::string &BN) {
         ok = pwriteAll(f.fd, zeros.data(), n, at);
         at += static_cast<off_t>(n);
     }
-    if (!ok || ::fsync(f.fd) != 0) return fail(ErrorCode::FileUnwritable, BN + ": " + std::strerror(errno));
-    const std::string killed = BN + ".killed";
+    if (!ok || ::fsync(f.fd) != 0) return fail(ErrorCode::FileUnwritable, fileName + ": " + std::strerror(errno));
+    const std::string killed = fileName + ".killed";
     ::unlink(killed.c_str());
-    ::rename(BN.c_str(), killed.c_str());
+    ::rename(fileName.c_str(), killed.c_str());
     return success();
 }
 

@@ -9,7 +9,7 @@ namespace rv {
 
 namespace {
 
-std::string ProductVersionToString() {
+std::string productVersionText() {
     char buf[64];
     const auto &v = build::VersionNumbers;
     std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
@@ -17,10 +17,10 @@ std::string ProductVersionToString() {
 }
 
 // Major "." minor of the text after "Version ".
-std::string MajorMinor(const std::string &versie) {
-    auto at = versie.find("Version ");
+std::string majorMinor(const std::string &version) {
+    auto at = version.find("Version ");
     if (at == std::string::npos) return {};
-    std::string rest = versie.substr(at);
+    std::string rest = version.substr(at);
     rest = rest.substr(rest.find(' ') + 1);
     int major = 0, minor = 0;
     const char *p = rest.data();
@@ -33,18 +33,18 @@ std::string MajorMinor(const std::string &versie) {
 
 } // namespace
 
-std::string Versie(bool CRLF) {
+std::string versionText(bool CRLF) {
     const char *sep = CRLF ? "\r" : " ";
-    return std::string(build::ProductName) + sep + "Version " + ProductVersionToString() + sep + build::LegalCopyright;
+    return std::string(build::ProductName) + sep + "Version " + productVersionText() + sep + build::LegalCopyright;
 }
 
 std::string_view LegalCopyright() {
     return build::LegalCopyright;
 }
 
-const std::string &GHuidigeVersie() {
-    static const std::string versie = MajorMinor(Versie(true));
-    return versie;
+const std::string &currentVersion() {
+    static const std::string version = majorMinor(versionText(true));
+    return version;
 }
 
 } // namespace rv

@@ -14,69 +14,69 @@ namespace {
 // One line of standard input without its line break; nothing at the end of input. Read byte by byte with read(2):
 // no stdio buffer keeps a copy of the password, and nothing after the line is taken from the input. The bytes land
 // in a buffer that is wiped whenever it has to grow.
-std::optional<Secret> leesRegel() {
-    Secret regel(std::string(256, '\0'));
-    std::string &s = regel.revealMutable();
+std::optional<Secret> readLine() {
+    Secret line(std::string(256, '\0'));
+    std::string &s = line.revealMutable();
     size_t n = 0;
-    bool iets = false;
+    bool anything = false;
     for (;;) {
         char c = 0;
         const ssize_t r = ::read(STDIN_FILENO, &c, 1);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
-        iets = true;
+        anything = true;
         if (c == '\n') break;
         if (n == s.size()) {
             Secret bigger(std::string(2 * s.size(), '\0'));
             std::copy_n(s.data(), n, bigger.revealMutable().data());
-            regel = std::move(bigger);
+            line = std::move(bigger);
         }
-        regel.revealMutable()[n++] = c;
+        line.revealMutable()[n++] = c;
     }
-    if (!iets) return std::nullopt;
-    std::string &line = regel.revealMutable();
-    line.resize(n); // shrinking keeps the buffer
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return regel;
+    if (!anything) return std::nullopt;
+    std::string &text = line.revealMutable();
+    text.resize(n); // shrinking keeps the buffer
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return line;
 }
 
 // The terminal's settings while echo is off, restored when the user breaks off at the prompt.
-termios g_oud{};
+termios g_savedTermios{};
 
-extern "C" void herstelEnStop(int sig) {
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_oud);
+extern "C" void restoreAndStop(int sig) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
     ::_exit(128 + sig);
 }
 
 } // namespace
 
-bool invoerIsTerminal() {
+bool inputIsTerminal() {
     return ::isatty(STDIN_FILENO) == 1;
 }
 
-std::optional<Secret> vraagGeheim(const std::string &prompt) {
-    if (!invoerIsTerminal()) return leesRegel();
+std::optional<Secret> readSecret(const std::string &prompt) {
+    if (!inputIsTerminal()) return readLine();
     std::fputs(prompt.c_str(), stderr);
     std::fflush(stderr);
-    termios &oud = g_oud;
-    const bool echoUit = ::tcgetattr(STDIN_FILENO, &oud) == 0;
-    if (echoUit) {
-        std::signal(SIGINT, herstelEnStop);
-        std::signal(SIGTERM, herstelEnStop);
-        std::signal(SIGHUP, herstelEnStop);
-        termios nieuw = oud;
-        nieuw.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        nieuw.c_lflag |= ECHONL;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &nieuw);
+    termios &old = g_savedTermios;
+    const bool echoOff = ::tcgetattr(STDIN_FILENO, &old) == 0;
+    if (echoOff) {
+        std::signal(SIGINT, restoreAndStop);
+        std::signal(SIGTERM, restoreAndStop);
+        std::signal(SIGHUP, restoreAndStop);
+        termios fresh = old;
+        fresh.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        fresh.c_lflag |= ECHONL;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &fresh);
     }
-    auto regel = leesRegel();
-    if (echoUit) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &oud);
+    auto line = readLine();
+    if (echoOff) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
     }
-    return regel;
+    return line;
 }
 
 } // namespace rv::cli

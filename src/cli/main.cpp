@@ -7,7 +7,7 @@
 #include "base/Version.h"
 #include "cli/Terminal.h"
 #include "platform/ProcessHardening.h"
-#include "protection/Pincode.h"
+#include "protection/Pin.h"
 #include "vault/OpenVault.h"
 #include "vault/RecordText.h"
 #include "vault/VaultFile.h"
@@ -44,99 +44,99 @@ int usage(const std::string &why = {}) {
     return ExitUsage;
 }
 
-std::string engels(int n) {
-    return std::string(UiText(C_UK, n));
+std::string english(int n) {
+    return std::string(uiTextUtf8(C_UK, n));
 }
 
-int bestandsFout(const Error &e) {
+int fileErrorExit(const Error &e) {
     std::cerr << "rudavadu-cli: " << e.detail << "\n";
     return ExitFile;
 }
 
-std::string absoluut(const std::string &pad) {
+std::string absolutePath(const std::string &path) {
     std::error_code ec;
-    auto p = std::filesystem::absolute(pad, ec);
-    return ec ? pad : p.lexically_normal().string();
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
 }
 
-void meld(const std::vector<TLeesMelding> &meldingen) {
-    for (const auto &m : meldingen) {
-        switch (m.soort) {
-        case TLeesMelding::OngeldigeDatum:
-            std::cerr << "warning: item \"" << m.item << "\" in group \"" << m.groep
+void report(const std::vector<ReadNotice> &notices) {
+    for (const auto &m : notices) {
+        switch (m.kind) {
+        case ReadNotice::InvalidDate:
+            std::cerr << "warning: item \"" << m.item << "\" in group \"" << m.group
                       << "\": expiry date not readable, the item keeps no date\n";
             break;
-        case TLeesMelding::ItemZonderGroep:
-            std::cerr << "warning: line " << m.regel << ": item \"" << m.item << "\" stands before any group\n";
+        case ReadNotice::ItemWithoutGroup:
+            std::cerr << "warning: line " << m.line << ": item \"" << m.item << "\" stands before any group\n";
             break;
-        case TLeesMelding::NotitiesZonderItem:
-            std::cerr << "warning: line " << m.regel << ": notes before any item are passed over\n";
+        case ReadNotice::NotesWithoutItem:
+            std::cerr << "warning: line " << m.line << ": notes before any item are passed over\n";
             break;
-        case TLeesMelding::DuplicateGroupsMerged:
+        case ReadNotice::DuplicateGroupsMerged:
             std::cerr << "warning: groups with the same name were merged into one group (each item is in it once): "
-                      << m.groep << "\n";
+                      << m.group << "\n";
             break;
         }
     }
 }
 
 // Opens VAULT with the master password; on failure prints why and gives the exit code.
-int open(TKluis &kluis, const std::string &pad) {
-    auto wachtwoord = cli::vraagGeheim(engels(901) + BestandsnaamDeel(pad) + ": ");
-    if (!wachtwoord || wachtwoord->empty()) {
-        std::cerr << "rudavadu-cli: " << engels(930) << "\n";
+int open(Vault &vault, const std::string &path) {
+    auto password = cli::readSecret(english(901) + fileNamePart(path) + ": ");
+    if (!password || password->empty()) {
+        std::cerr << "rudavadu-cli: " << english(930) << "\n";
         return ExitVault;
     }
-    const auto uit = OpenKluis(kluis, absoluut(pad), *wachtwoord);
-    switch (uit.soort) {
-    case TOpenUitkomst::Geopend:
-        meld(uit.meldingen);
+    const auto out = openVault(vault, absolutePath(path), *password);
+    switch (out.kind) {
+    case OpenOutcome::Opened:
+        report(out.notices);
         return ExitOk;
-    case TOpenUitkomst::BestandsFout:
-        return bestandsFout(uit.fout);
-    case TOpenUitkomst::Damaged:
-        std::cerr << "rudavadu-cli: " << damagedLengthText(C_UK, absoluut(pad), uit.lengthDifference) << "\n";
+    case OpenOutcome::FileError:
+        return fileErrorExit(out.error);
+    case OpenOutcome::Damaged:
+        std::cerr << "rudavadu-cli: " << damagedLengthText(C_UK, absolutePath(path), out.lengthDifference) << "\n";
         return ExitFile;
-    case TOpenUitkomst::Mislukt:
+    case OpenOutcome::Failed:
         break;
     }
-    std::cerr << engels(980) << "\n";
-    if (uit.aftelling == TAftelling::Vernietigd) std::cerr << engels(982) << "\n";
+    std::cerr << english(980) << "\n";
+    if (out.countdown == AttemptCount::Destroyed) std::cerr << english(982) << "\n";
     return ExitVault;
 }
 
 int cmdExport(const std::vector<std::string> &args) {
-    std::string vault, uitvoer;
+    std::string vaultPath, output;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size())
-            uitvoer = args[++i];
-        else if (vault.empty() && !args[i].starts_with("-"))
-            vault = args[i];
+            output = args[++i];
+        else if (vaultPath.empty() && !args[i].starts_with("-"))
+            vaultPath = args[i];
         else
             return usage("export: unexpected argument " + args[i]);
     }
-    if (vault.empty()) return usage("export: no VAULT");
+    if (vaultPath.empty()) return usage("export: no VAULT");
     std::error_code ec;
-    if (!uitvoer.empty() && std::filesystem::equivalent(vault, uitvoer, ec))
+    if (!output.empty() && std::filesystem::equivalent(vaultPath, output, ec))
         return usage("export: FILE is the vault itself; the export would replace it with plain text");
-    TKluis kluis;
-    if (int rc = open(kluis, vault)) return rc;
-    auto geschreven = SchrijfRecordTekst(kluis, GHuidigeVersie());
-    if (!geschreven) return bestandsFout(geschreven.error());
-    Secret tekst(std::move(geschreven.value()));
-    if (uitvoer.empty()) {
-        std::fwrite(tekst.reveal().data(), 1, tekst.reveal().size(), stdout);
+    Vault vault;
+    if (int rc = open(vault, vaultPath)) return rc;
+    auto written = writeRecordText(vault, currentVersion());
+    if (!written) return fileErrorExit(written.error());
+    Secret text(std::move(written.value()));
+    if (output.empty()) {
+        std::fwrite(text.reveal().data(), 1, text.reveal().size(), stdout);
         if (std::fflush(stdout) != 0)
-            return bestandsFout(fail(ErrorCode::FileUnwritable, "standard output: " + std::string(strerror(errno))));
+            return fileErrorExit(fail(ErrorCode::FileUnwritable, "standard output: " + std::string(strerror(errno))));
         return ExitOk;
     }
-    if (auto st = WriteFileAtomically(uitvoer, tekst.reveal()); !st) return bestandsFout(st.error());
+    if (auto st = writeFileAtomically(output, text.reveal()); !st) return fileErrorExit(st.error());
     return ExitOk;
 }
 
 int cmdImport(const std::vector<std::string> &args) {
-    std::vector<std::string> paden;
-    int pogingen = 0;
+    std::vector<std::string> paths;
+    int attempts = 0;
     bool force = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--force") {
@@ -145,73 +145,73 @@ int cmdImport(const std::vector<std::string> &args) {
             const std::string &n = args[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '9')
                 return usage("import: --attempts takes a number from 1 to 9");
-            pogingen = n[0] - '0';
+            attempts = n[0] - '0';
         } else if (!args[i].starts_with("-")) {
-            paden.push_back(args[i]);
+            paths.push_back(args[i]);
         } else {
             return usage("import: unexpected argument " + args[i]);
         }
     }
-    if (paden.size() != 2) return usage("import: needs TEXTFILE and VAULT");
-    const std::string &tekstPad = paden[0];
-    const std::string vault = absoluut(paden[1]);
+    if (paths.size() != 2) return usage("import: needs TEXTFILE and VAULT");
+    const std::string &textPath = paths[0];
+    const std::string vaultPath = absolutePath(paths[1]);
     std::error_code ec;
-    if (!force && std::filesystem::exists(vault, ec)) {
-        std::cerr << "rudavadu-cli: " << vault << " exists; use --force to overwrite it\n";
+    if (!force && std::filesystem::exists(vaultPath, ec)) {
+        std::cerr << "rudavadu-cli: " << vaultPath << " exists; use --force to overwrite it\n";
         return ExitUsage;
     }
-    auto bytes = ReadWholeFile(tekstPad);
-    if (!bytes) return bestandsFout(bytes.error());
-    Secret tekst(std::move(bytes.value()));
-    MaakUtf8(tekst.revealMutable());
+    auto bytes = readWholeFile(textPath);
+    if (!bytes) return fileErrorExit(bytes.error());
+    Secret text(std::move(bytes.value()));
+    makeUtf8(text.revealMutable());
 
-    TKluis kluis;
-    kluis.GPincode = std::string(StandaardPincode);
-    const auto meldingen = LeesRecordTekst(tekst.reveal(), kluis);
-    if (kluis.Groepen.empty() && kluis.Items.empty() && !hasHeaderLine(tekst.reveal())) {
-        std::cerr << "rudavadu-cli: " << tekstPad << " is no record text (no header, group or item in it); " << vault
-                  << " is left as it was\n";
+    Vault vault;
+    vault.pin = std::string(DefaultPin);
+    const auto notices = readRecordText(text.reveal(), vault);
+    if (vault.groups.empty() && vault.items.empty() && !hasHeaderLine(text.reveal())) {
+        std::cerr << "rudavadu-cli: " << textPath << " is no record text (no header, group or item in it); "
+                  << vaultPath << " is left as it was\n";
         return ExitFile;
     }
-    meld(meldingen);
-    tekst.clear();
+    report(notices);
+    text.clear();
 
-    auto wachtwoord = cli::vraagGeheim(engels(710) + ": ");
-    if (!wachtwoord || wachtwoord->empty()) {
-        std::cerr << "rudavadu-cli: " << engels(930) << "\n";
+    auto password = cli::readSecret(english(710) + ": ");
+    if (!password || password->empty()) {
+        std::cerr << "rudavadu-cli: " << english(930) << "\n";
         return ExitUsage;
     }
-    if (cli::invoerIsTerminal()) {
-        auto nogmaals = cli::vraagGeheim(engels(720) + ": ");
-        if (!nogmaals || !(*nogmaals == *wachtwoord)) {
-            std::cerr << "rudavadu-cli: " << engels(991) << "\n";
+    if (cli::inputIsTerminal()) {
+        auto again = cli::readSecret(english(720) + ": ");
+        if (!again || !(*again == *password)) {
+            std::cerr << "rudavadu-cli: " << english(991) << "\n";
             return ExitUsage;
         }
     }
-    if (AantalTekens(wachtwoord->reveal()) < 4) {
-        std::cerr << "rudavadu-cli: " << engels(990) << "\n";
+    if (characterCount(password->reveal()) < 4) {
+        std::cerr << "rudavadu-cli: " << english(990) << "\n";
         return ExitUsage;
     }
-    kluis.Bestand = vault;
-    kluis.GWachtwoord = *wachtwoord;
-    kluis.GBestandsVersie = GHuidigeVersie();
-    const auto p = static_cast<uint8_t>(pogingen);
-    if (auto st = Exporteer(kluis, MaakSleutels(kluis.GWachtwoord.reveal()), p, p); !st)
-        return bestandsFout(st.error());
+    vault.filePath = vaultPath;
+    vault.masterPassword = *password;
+    vault.fileVersion = currentVersion();
+    const auto p = static_cast<uint8_t>(attempts);
+    if (auto st = writeVaultFile(vault, deriveKeys(vault.masterPassword.reveal()), p, p); !st)
+        return fileErrorExit(st.error());
     return ExitOk;
 }
 
 int cmdLs(const std::vector<std::string> &args) {
     if (args.size() != 1) return usage("ls: needs VAULT");
-    TKluis kluis;
-    if (int rc = open(kluis, args[0])) return rc;
-    Sorteer(kluis);
-    std::string uit;
-    const auto perGroep = ItemsPerGroep(kluis);
-    for (size_t g = 0; g < kluis.Groepen.size(); ++g)
-        for (const TItem *i : perGroep[g])
-            uit += kluis.Groepen[g].GroepsNaam + "\t" + i->ItemNaam + "\n";
-    std::fwrite(uit.data(), 1, uit.size(), stdout);
+    Vault vault;
+    if (int rc = open(vault, args[0])) return rc;
+    sortVault(vault);
+    std::string out;
+    const auto perGroup = itemsPerGroup(vault);
+    for (size_t g = 0; g < vault.groups.size(); ++g)
+        for (const Item *i : perGroup[g])
+            out += vault.groups[g].groupName + "\t" + i->itemName + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return ExitOk;
 }
 
@@ -227,29 +227,29 @@ int cmdShow(const std::vector<std::string> &args) {
             return usage("show: unexpected argument " + a);
     }
     if (rest.size() != 3) return usage("show: needs VAULT GROUP ITEM");
-    TKluis kluis;
-    if (int rc = open(kluis, rest[0])) return rc;
-    for (const auto &i : kluis.Items) {
-        if (!NaamGelijk(i.GroepsNaam, rest[1]) || !NaamGelijk(i.ItemNaam, rest[2]) || !GroepBestaat(kluis, rest[1]))
+    Vault vault;
+    if (int rc = open(vault, rest[0])) return rc;
+    for (const auto &i : vault.items) {
+        if (!namesEqual(i.groupName, rest[1]) || !namesEqual(i.itemName, rest[2]) || !groupExists(vault, rest[1]))
             continue;
-        std::string uit;
-        const auto veld = [&](const char *naam, const std::string &waarde) {
-            uit += std::string(naam) + ": " + waarde + "\n";
+        std::string out;
+        const auto field = [&](const char *name, const std::string &value) {
+            out += std::string(name) + ": " + value + "\n";
         };
-        veld("Group", i.GroepsNaam);
-        veld("Name", i.ItemNaam);
-        veld("URL", i.URL);
-        veld("UserName", i.Gebruikersnaam);
-        veld("Password", reveal ? i.Wachtwoord : std::string(Secret::Mask));
-        veld("Tekens", i.Tekens);
-        veld("Extra", i.Extra);
-        veld("LoginSequence", i.EditLoginSequence);
-        veld("ExpireDate", i.VerloopDatum == 0 ? std::string() : DatumTekst(i.VerloopDatum));
-        if (i.Notitie)
-            for (const auto &l : *i.Notitie)
-                veld("Note", l);
-        std::fwrite(uit.data(), 1, uit.size(), stdout);
-        wipe(uit);
+        field("Group", i.groupName);
+        field("Name", i.itemName);
+        field("URL", i.URL);
+        field("UserName", i.userName);
+        field("Password", reveal ? i.password : std::string(Secret::Mask));
+        field("Tekens", i.excludedCharacters);
+        field("Extra", i.Extra);
+        field("LoginSequence", i.loginSequence);
+        field("ExpireDate", i.expiryDate == 0 ? std::string() : dateText(i.expiryDate));
+        if (i.notes)
+            for (const auto &l : *i.notes)
+                field("Note", l);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        wipe(out);
         return ExitOk;
     }
     std::cerr << "rudavadu-cli: no item \"" << rest[2] << "\" in group \"" << rest[1] << "\"\n";
@@ -260,11 +260,11 @@ int cmdShow(const std::vector<std::string> &args) {
 
 namespace {
 
-int voerUit(std::vector<std::string> args) {
+int run(std::vector<std::string> args) {
     const std::string cmd = args.front();
     args.erase(args.begin());
     if (cmd == "--version") {
-        std::cout << Versie(false) << "\n";
+        std::cout << versionText(false) << "\n";
         return ExitOk;
     }
     if (cmd == "-h" || cmd == "--help") {
@@ -285,7 +285,7 @@ int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage();
     try {
-        return voerUit(std::move(args));
+        return run(std::move(args));
     } catch (const std::exception &e) {
         // Out of memory and the like: a clear line instead of an abort.
         std::cerr << "rudavadu-cli: " << e.what() << "\n";

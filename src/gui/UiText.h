@@ -6,10 +6,10 @@
 
 namespace rv {
 
-// UI text N in the language with base VTaal, as a QString for the windows.
-inline QString UiTekst(int VTaal, int N) {
-    const std::string_view tekst = UiText(VTaal, N);
-    return QString::fromUtf8(tekst.data(), static_cast<qsizetype>(tekst.size()));
+// UI text N in the language with base language, as a QString for the windows.
+inline QString uiText(int language, int N) {
+    const std::string_view text = uiTextUtf8(language, N);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace rv

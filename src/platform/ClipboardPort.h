@@ -9,7 +9,7 @@ class ClipboardPort {
 public:
     virtual ~ClipboardPort() = default;
     // secret: mark the content so that clipboard managers and history tools do not keep it.
-    virtual void setText(const std::string &tekst, bool secret) = 0;
+    virtual void setText(const std::string &text, bool secret) = 0;
     virtual std::string text() = 0;
 };
 

@@ -2,9 +2,9 @@
 
 namespace rv {
 
-TStempel StempelPogingen(bool LBFP, bool GBFP, int GBFPA) {
-    if (!LBFP || !GBFP || GBFPA < 1 || GBFPA > 9) return {};
-    const auto n = static_cast<uint8_t>(GBFPA);
+AttemptStamp attemptStamp(bool bruteForceSwitch, bool bruteForceProtection, int attemptLimit) {
+    if (!bruteForceSwitch || !bruteForceProtection || attemptLimit < 1 || attemptLimit > 9) return {};
+    const auto n = static_cast<uint8_t>(attemptLimit);
     return {n, n};
 }
 

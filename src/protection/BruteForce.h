@@ -6,17 +6,19 @@
 namespace rv {
 
 // The attempt counts a vault gets when it is saved: the configured number in both bytes when the protection is on
-// both in the settings (GBFP) and in the File menu (LBFP), otherwise 0 in both. Every save restores all attempts.
-struct TStempel {
-    uint8_t BBFPA = 0;
-    uint8_t Pogingen = 0;
+// both in the settings (bruteForceProtection) and in the File menu (bruteForceSwitch), otherwise 0 in both. Every save
+// restores all attempts.
+struct AttemptStamp {
+    uint8_t attemptsAllowed = 0;
+    uint8_t attemptsLeft = 0;
 };
-TStempel StempelPogingen(bool LBFP, bool GBFP, int GBFPA);
+AttemptStamp attemptStamp(bool bruteForceSwitch, bool bruteForceProtection, int attemptLimit);
 
-// The File menu switch "BFP": a click on a checked item clears it; on an unchecked item it takes the setting GBFP,
-// so it can only be switched on while the setting is on. Returns the new check state (= LBFP).
-inline bool KlikBFP(bool aangevinkt, bool GBFP) {
-    return aangevinkt ? false : GBFP;
+// The File menu switch "BFP": a click on a checked item clears it; on an unchecked item it takes the
+// setting bruteForceProtection, so it can only be switched on while the setting is on. Returns the new check state (=
+// bruteForceSwitch).
+inline bool bruteForceSwitchAfterClick(bool checked, bool bruteForceProtection) {
+    return checked ? false : bruteForceProtection;
 }
 
 } // namespace rv

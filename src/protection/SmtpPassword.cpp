@@ -27,9 +27,9 @@ int base31Digit(char c) {
 void appendCharacter(std::string &out, unsigned code) {
     if (code >= 0x80 && code <= 0xFF) {
         const char byte = static_cast<char>(code);
-        std::string teken = Cp1252NaarUtf8(std::string_view(&byte, 1));
-        out += teken;
-        wipe(teken);
+        std::string character = cp1252ToUtf8(std::string_view(&byte, 1));
+        out += character;
+        wipe(character);
     } else {
         appendUtf8(out, code);
     }
@@ -37,109 +37,108 @@ void appendCharacter(std::string &out, unsigned code) {
 
 // A key file that is a symbolic link is never followed: reading it would take another file's bytes for the key,
 // replacing it would overwrite whatever it points to.
-bool isLink(const std::string &pad) {
+bool isLink(const std::string &path) {
     struct stat st {};
-    return ::lstat(pad.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // The key of the key file; fails when it is missing, unreadable, a symbolic link or not exactly one key long.
-Result<Secret> leesSleutel(const std::string &sleutelBestand) {
-    if (isLink(sleutelBestand))
-        return fail(ErrorCode::FileUnreadable, sleutelBestand + ": a symbolic link, not followed");
-    auto bytes = ReadWholeFile(sleutelBestand);
+Result<Secret> readKey(const std::string &keyFile) {
+    if (isLink(keyFile)) return fail(ErrorCode::FileUnreadable, keyFile + ": a symbolic link, not followed");
+    auto bytes = readWholeFile(keyFile);
     if (!bytes) return bytes.error();
-    Secret sleutel(std::move(bytes.value()));
-    if (sleutel.reveal().size() != crypto_secretbox_KEYBYTES)
-        return fail(ErrorCode::BadInput, sleutelBestand + ": not a key file");
-    return sleutel;
+    Secret key(std::move(bytes.value()));
+    if (key.reveal().size() != crypto_secretbox_KEYBYTES)
+        return fail(ErrorCode::BadInput, keyFile + ": not a key file");
+    return key;
 }
 
 // The key of the key file, made afresh when there is no usable one (values sealed under a lost key are lost
 // anyway).
-Result<Secret> sleutelVoorSchrijven(const std::string &sleutelBestand) {
-    if (auto bestaand = leesSleutel(sleutelBestand)) return bestaand;
-    if (isLink(sleutelBestand))
-        return fail(ErrorCode::FileUnwritable, sleutelBestand + ": a symbolic link, not followed or replaced");
-    Secret nieuw(std::string(crypto_secretbox_KEYBYTES, '\0'));
-    randombytes_buf(nieuw.revealMutable().data(), nieuw.reveal().size());
-    if (Status st = WriteFileAtomically(sleutelBestand, nieuw.reveal()); !st) return st.error();
+Result<Secret> keyForWriting(const std::string &keyFile) {
+    if (auto existing = readKey(keyFile)) return existing;
+    if (isLink(keyFile))
+        return fail(ErrorCode::FileUnwritable, keyFile + ": a symbolic link, not followed or replaced");
+    Secret fresh(std::string(crypto_secretbox_KEYBYTES, '\0'));
+    randombytes_buf(fresh.revealMutable().data(), fresh.reveal().size());
+    if (Status st = writeFileAtomically(keyFile, fresh.reveal()); !st) return st.error();
     // A damaged key file replaced in place keeps its mode; the key is the user's alone.
-    ::chmod(sleutelBestand.c_str(), S_IRUSR | S_IWUSR);
-    return nieuw;
+    ::chmod(keyFile.c_str(), S_IRUSR | S_IWUSR);
+    return fresh;
 }
 
-Result<std::string> verzegel(const Secret &Pwd, const std::string &sleutelBestand) {
-    auto sleutel = sleutelVoorSchrijven(sleutelBestand);
-    if (!sleutel) return sleutel.error();
-    const std::string &tekst = Pwd.reveal();
-    std::string doos(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + tekst.size(), '\0');
-    auto *nonce = reinterpret_cast<unsigned char *>(doos.data());
+Result<std::string> seal(const Secret &pwd, const std::string &keyFile) {
+    auto key = keyForWriting(keyFile);
+    if (!key) return key.error();
+    const std::string &text = pwd.reveal();
+    std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + text.size(), '\0');
+    auto *nonce = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(tekst.data()),
-                          tekst.size(), nonce, reinterpret_cast<const unsigned char *>(sleutel->reveal().data()));
-    std::string b64(sodium_base64_encoded_len(doos.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(b64.data(), b64.size(), nonce, doos.size(), sodium_base64_VARIANT_ORIGINAL);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(text.data()),
+                          text.size(), nonce, reinterpret_cast<const unsigned char *>(key->reveal().data()));
+    std::string b64(sodium_base64_encoded_len(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(b64.data(), b64.size(), nonce, box.size(), sodium_base64_VARIANT_ORIGINAL);
     b64.resize(b64.size() - 1); // the terminating NUL
     return std::string(SMTPSealedMarker) + b64;
 }
 
-Result<Secret> ontzegel(std::string_view b64, const std::string &sleutelBestand) {
-    auto sleutel = leesSleutel(sleutelBestand);
-    if (!sleutel) return sleutel.error();
-    std::string doos(b64.size(), '\0');
-    size_t lengte = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char *>(doos.data()), doos.size(), b64.data(), b64.size(), nullptr,
-                          &lengte, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        lengte < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+Result<Secret> unseal(std::string_view b64, const std::string &keyFile) {
+    auto key = readKey(keyFile);
+    if (!key) return key.error();
+    std::string box(b64.size(), '\0');
+    size_t length = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char *>(box.data()), box.size(), b64.data(), b64.size(), nullptr,
+                          &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
         return fail(ErrorCode::BadInput, "SMTPPwd: damaged sealed value");
-    const auto *nonce = reinterpret_cast<const unsigned char *>(doos.data());
-    const size_t ctLengte = lengte - crypto_secretbox_NONCEBYTES;
-    Secret Pwd(std::string(ctLengte - crypto_secretbox_MACBYTES, '\0'));
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(Pwd.revealMutable().data()),
-                                   nonce + crypto_secretbox_NONCEBYTES, ctLengte, nonce,
-                                   reinterpret_cast<const unsigned char *>(sleutel->reveal().data())) != 0)
+    const auto *nonce = reinterpret_cast<const unsigned char *>(box.data());
+    const size_t ciphertextLength = length - crypto_secretbox_NONCEBYTES;
+    Secret pwd(std::string(ciphertextLength - crypto_secretbox_MACBYTES, '\0'));
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(pwd.revealMutable().data()),
+                                   nonce + crypto_secretbox_NONCEBYTES, ciphertextLength, nonce,
+                                   reinterpret_cast<const unsigned char *>(key->reveal().data())) != 0)
         return fail(ErrorCode::NotAVault, "SMTPPwd: sealed value does not open with this key file");
-    return Pwd;
+    return pwd;
 }
 
 } // namespace
 
-Result<std::string> SMTPPwdNaarIni(const Secret &Pwd, SecretStore &store, const std::string &sleutelBestand) {
+Result<std::string> smtpPasswordToIni(const Secret &pwd, SecretStore &store, const std::string &keyFile) {
     if (sodium_init() < 0) return fail(ErrorCode::FileUnwritable, "libsodium cannot start");
     const std::string key(SMTPStoreKey);
-    if (Pwd.empty()) {
+    if (pwd.empty()) {
         if (store.available()) (void)store.remove(key);
         return std::string();
     }
-    if (store.available() && store.write(key, Pwd)) return std::string(SMTPKeyringMarker);
-    return verzegel(Pwd, sleutelBestand);
+    if (store.available() && store.write(key, pwd)) return std::string(SMTPKeyringMarker);
+    return seal(pwd, keyFile);
 }
 
-Result<Secret> SMTPPwdUitIni(const std::string &waarde, SecretStore &store, const std::string &sleutelBestand) {
-    if (waarde.empty()) return Secret();
-    if (beginsWith(waarde, SMTPKeyringMarker)) {
+Result<Secret> smtpPasswordFromIni(const std::string &value, SecretStore &store, const std::string &keyFile) {
+    if (value.empty()) return Secret();
+    if (beginsWith(value, SMTPKeyringMarker)) {
         if (!store.available()) return fail(ErrorCode::FileUnreadable, "SMTPPwd: the secret store does not answer");
         return store.read(std::string(SMTPStoreKey));
     }
-    if (beginsWith(waarde, SMTPSealedMarker)) {
+    if (beginsWith(value, SMTPSealedMarker)) {
         if (sodium_init() < 0) return fail(ErrorCode::FileUnreadable, "libsodium cannot start");
-        return ontzegel(std::string_view(waarde).substr(SMTPSealedMarker.size()), sleutelBestand);
+        return unseal(std::string_view(value).substr(SMTPSealedMarker.size()), keyFile);
     }
-    return DecodeerBase31(waarde);
+    return decodeBase31(value);
 }
 
-Result<Secret> DecodeerBase31(std::string_view waarde) {
-    Secret Pwd;
-    Pwd.revealMutable().reserve(waarde.size()); // no reallocation leaves an unwiped copy behind
-    for (size_t i = 0; i + 1 < waarde.size(); i += 2) {
-        const int hoog = base31Digit(waarde[i]), laag = base31Digit(waarde[i + 1]);
-        if (hoog < 0 || laag < 0) return fail(ErrorCode::BadInput, "SMTPPwd: not a value this program wrote");
-        const unsigned code = static_cast<unsigned>(hoog * 31 + laag);
-        if (code != 0) appendCharacter(Pwd.revealMutable(), code);
+Result<Secret> decodeBase31(std::string_view value) {
+    Secret pwd;
+    pwd.revealMutable().reserve(value.size()); // no reallocation leaves an unwiped copy behind
+    for (size_t i = 0; i + 1 < value.size(); i += 2) {
+        const int high = base31Digit(value[i]), low = base31Digit(value[i + 1]);
+        if (high < 0 || low < 0) return fail(ErrorCode::BadInput, "SMTPPwd: not a value this program wrote");
+        const unsigned code = static_cast<unsigned>(high * 31 + low);
+        if (code != 0) appendCharacter(pwd.revealMutable(), code);
     }
-    if (waarde.size() % 2 == 1 && base31Digit(waarde.back()) < 0)
+    if (value.size() % 2 == 1 && base31Digit(value.back()) < 0)
         return fail(ErrorCode::BadInput, "SMTPPwd: not a value this program wrote");
-    return Pwd;
+    return pwd;
 }
 
 } // namespace rv

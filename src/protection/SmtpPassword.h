@@ -22,21 +22,21 @@ inline constexpr std::string_view SMTPKeyringMarker = "keyring:";
 inline constexpr std::string_view SMTPSealedMarker = "sealed:";
 
 // Name of the key file for sealed values, in the folder of the settings file.
-inline constexpr std::string_view SMTPSleutelbestand = "Rudavadu.key";
+inline constexpr std::string_view SMTPKeyFile = "Rudavadu.key";
 
 // The ini value for Pwd. With the store available the password goes into the store (and an empty password is
 // removed from it); when the store refuses the write, or there is no store, the password is sealed, creating the
 // key file when it is missing or damaged. Fails only when the key file cannot be written.
-Result<std::string> SMTPPwdNaarIni(const Secret &Pwd, SecretStore &store, const std::string &sleutelBestand);
+Result<std::string> smtpPasswordToIni(const Secret &pwd, SecretStore &store, const std::string &keyFile);
 
 // The password that the ini value stands for. Empty value: empty password. Fails (the caller then uses an empty
 // password) when the store has no such entry or is absent, the key file is missing or of the wrong size, the
 // sealed value does not open, or the value is none of the forms above.
-Result<Secret> SMTPPwdUitIni(const std::string &waarde, SecretStore &store, const std::string &sleutelBestand);
+Result<Secret> smtpPasswordFromIni(const std::string &value, SecretStore &store, const std::string &keyFile);
 
 // The old form: each pair of base-31 digits (case-insensitive) is one character code; a final single digit is
 // ignored. Codes up to 255 are Windows-1252 characters, like every other text of the old program (128 is "€"); the
 // result is UTF-8; a code 0 is dropped. Fails when a character is not a base-31 digit.
-Result<Secret> DecodeerBase31(std::string_view waarde);
+Result<Secret> decodeBase31(std::string_view value);
 
 } // namespace rv

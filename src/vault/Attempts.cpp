@@ -5,20 +5,20 @@
 
 namespace rv {
 
-bool countsAttempts(const std::string &pad, int BBFPA, int Pogingen) {
-    return IsKluisBestandsnaam(pad) && BBFPA > 0 && Pogingen >= 1 && Pogingen <= BBFPA;
+bool countsAttempts(const std::string &path, int attemptsAllowed, int attemptsLeft) {
+    return isVaultFileName(path) && attemptsAllowed > 0 && attemptsLeft >= 1 && attemptsLeft <= attemptsAllowed;
 }
 
-TAftelling TelMisluktePoging(const std::string &pad, int BBFPA, int Pogingen) {
-    if (!countsAttempts(pad, BBFPA, Pogingen)) return TAftelling::NietGeteld;
-    --Pogingen;
-    if (Pogingen == 0) {
-        if (KillBestand(pad).ok()) return TAftelling::Vernietigd;
-        return TAftelling::NietGeteld;
+AttemptCount countFailedAttempt(const std::string &path, int attemptsAllowed, int attemptsLeft) {
+    if (!countsAttempts(path, attemptsAllowed, attemptsLeft)) return AttemptCount::NotCounted;
+    --attemptsLeft;
+    if (attemptsLeft == 0) {
+        if (destroyFile(path).ok()) return AttemptCount::Destroyed;
+        return AttemptCount::NotCounted;
     }
-    if (!SchrijfBits(pad, static_cast<uint8_t>(BBFPA), static_cast<uint8_t>(Pogingen)).ok())
-        return TAftelling::NietGeteld;
-    return TAftelling::Afgeteld;
+    if (!writeAttemptBytes(path, static_cast<uint8_t>(attemptsAllowed), static_cast<uint8_t>(attemptsLeft)).ok())
+        return AttemptCount::NotCounted;
+    return AttemptCount::CountedDown;
 }
 
 } // namespace rv

@@ -6,22 +6,22 @@
 
 namespace rv {
 
-std::string BackupNaam(const std::string &Bestand, const QDateTime &moment, const std::string &versie) {
-    return Bestand + ".bak" + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString() + "#" + versie;
+std::string backupName(const std::string &filePath, const QDateTime &moment, const std::string &version) {
+    return filePath + ".bak" + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString() + "#" + version;
 }
 
-bool BackupBestand(const std::string &Bestand, bool GBackup, const QDateTime &moment, const std::string &versie) {
-    if (!GBackup || Bestand.empty()) return false;
-    auto data = ReadWholeFile(Bestand);
+bool backupFile(const std::string &filePath, bool makeBackups, const QDateTime &moment, const std::string &version) {
+    if (!makeBackups || filePath.empty()) return false;
+    auto data = readWholeFile(filePath);
     if (!data) return false;
-    return WriteFileAtomically(BackupNaam(Bestand, moment, versie), *data).ok();
+    return writeFileAtomically(backupName(filePath, moment, version), *data).ok();
 }
 
-bool IsKluisBestandsnaam(const std::string &path) {
-    std::string naam = BestandsnaamDeel(path);
-    for (auto &c : naam)
+bool isVaultFileName(const std::string &path) {
+    std::string name = fileNamePart(path);
+    for (auto &c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    const std::string_view n(naam);
+    const std::string_view n(name);
     return (n.size() > 4 && n.ends_with(".zvk")) || n.find(".zvk.bak", 1) != std::string_view::npos;
 }
 

@@ -6,14 +6,14 @@
 
 namespace rv {
 
-// Name of the dated backup copy of a vault file: Bestand + ".bak" + yyyymmdd_hhnnss + "#" + version.
-std::string BackupNaam(const std::string &Bestand, const QDateTime &moment, const std::string &versie);
+// Name of the dated backup copy of a vault file: filePath + ".bak" + yyyymmdd_hhnnss + "#" + version.
+std::string backupName(const std::string &filePath, const QDateTime &moment, const std::string &version);
 
-// Copies the file Bestand to its dated backup name when backups are on and the file exists. Returns false when no
+// Copies the file filePath to its dated backup name when backups are on and the file exists. Returns false when no
 // copy was made; a failed copy is otherwise passed over.
-bool BackupBestand(const std::string &Bestand, bool GBackup, const QDateTime &moment, const std::string &versie);
+bool backupFile(const std::string &filePath, bool makeBackups, const QDateTime &moment, const std::string &version);
 
 // Whether a file may take part in attempt counting: a vault ("*.zvk") or a backup copy of one ("*.zvk.bak*").
-bool IsKluisBestandsnaam(const std::string &path);
+bool isVaultFileName(const std::string &path);
 
 } // namespace rv

@@ -12,8 +12,8 @@ namespace {
 
 // Tweak per program version. Part of the file format: never change these numbers.
 struct Tweak {
-    std::string_view versie;
-    uint16_t nummer;
+    std::string_view version;
+    uint16_t number;
 };
 constexpr std::array<Tweak, 16> Tweaks{{
     {"3.0", 23},
@@ -34,9 +34,9 @@ constexpr std::array<Tweak, 16> Tweaks{{
     {"5.0", 241},
 }};
 
-uint16_t tweakOf(std::string_view versie) {
+uint16_t tweakOf(std::string_view version) {
     for (const auto &t : Tweaks)
-        if (t.versie == versie) return t.nummer;
+        if (t.version == version) return t.number;
     return 0;
 }
 
@@ -66,12 +66,12 @@ constexpr std::array<std::array<char, 2>, 256> HexParen = [] {
 
 } // namespace
 
-TSleutels MaakSleutels(std::string_view wachtwoord) {
-    return keysFromBytes(passwordBytes(wachtwoord).reveal());
+CipherKeys deriveKeys(std::string_view password) {
+    return keysFromBytes(passwordBytes(password).reveal());
 }
 
-TSleutels keysFromBytes(std::string_view bytes) {
-    TSleutels k;
+CipherKeys keysFromBytes(std::string_view bytes) {
+    CipherKeys k;
     uint32_t i = 0;
     for (unsigned char c : bytes) {
         ++i;
@@ -84,13 +84,13 @@ TSleutels keysFromBytes(std::string_view bytes) {
     return k;
 }
 
-uint16_t GetVersionNumber(int Kind, std::string_view versie) {
-    if (Kind == 1) return tweakOf(versie);
-    if (Kind == 2) return versie <= std::string_view("2.3") ? 0 : tweakOf(versie);
+uint16_t versionTweak(int Kind, std::string_view version) {
+    if (Kind == 1) return tweakOf(version);
+    if (Kind == 2) return version <= std::string_view("2.3") ? 0 : tweakOf(version);
     return 0;
 }
 
-void TVercijferaar::voegToe(std::string &out, std::string_view S) {
+void Cipher::append(std::string &out, std::string_view S) {
     const size_t start = out.size();
     out.resize(start + 2 * S.size());
     char *o = out.data() + start;
@@ -109,18 +109,18 @@ void TVercijferaar::voegToe(std::string &out, std::string_view S) {
     m_key = key;
 }
 
-std::string EncryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
+std::string encryptRaw(std::string_view S, uint64_t startKey, uint64_t constant1, uint64_t constant2) {
     std::string out;
-    TVercijferaar(StartKey, Constant1, Constant2).voegToe(out, S);
+    Cipher(startKey, constant1, constant2).append(out, S);
     return out;
 }
 
-std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
+std::string decryptRaw(std::string_view S, uint64_t startKey, uint64_t constant1, uint64_t constant2) {
     const size_t n = S.size() / 2;
     std::string out(n, '\0');
     const auto *s = reinterpret_cast<const unsigned char *>(S.data());
     char *o = out.data();
-    uint64_t key = StartKey;
+    uint64_t key = startKey;
     for (size_t k = 0; k < n; ++k) {
         const int hi = HexValues[s[2 * k]];
         const int lo = HexValues[s[2 * k + 1]];
@@ -128,26 +128,26 @@ std::string DecryptRaw(std::string_view S, uint64_t StartKey, uint64_t Constant1
         o[k] = static_cast<char>(c ^ ((key >> 8) & 255));
         // (c + key) × C1 + C2, with c × C1 + C2 worked out beside the chain: the next key waits for one
         // multiplication and one addition only. The barrier keeps the compiler from folding it back.
-        uint64_t t = c * Constant1 + Constant2;
+        uint64_t t = c * constant1 + constant2;
         asm("" : "+r"(t));
-        key = key * Constant1 + t;
+        key = key * constant1 + t;
     }
     return out;
 }
 
-TVercijferaar MaakVercijferaar(uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
-    return TVercijferaar(StartKey + GetVersionNumber(1, GHuidigeVersie()), Constant1, Constant2);
+Cipher makeCipher(uint64_t startKey, uint64_t constant1, uint64_t constant2) {
+    return Cipher(startKey + versionTweak(1, currentVersion()), constant1, constant2);
 }
 
-std::string Encrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2) {
+std::string encrypt(std::string_view S, uint64_t startKey, uint64_t constant1, uint64_t constant2) {
     std::string out;
-    MaakVercijferaar(StartKey, Constant1, Constant2).voegToe(out, S);
+    makeCipher(startKey, constant1, constant2).append(out, S);
     return out;
 }
 
-std::string Decrypt(std::string_view S, uint64_t StartKey, uint64_t Constant1, uint64_t Constant2,
-                    std::string_view GBestandsVersie) {
-    return DecryptRaw(S, StartKey + GetVersionNumber(2, GBestandsVersie), Constant1, Constant2);
+std::string decrypt(std::string_view S, uint64_t startKey, uint64_t constant1, uint64_t constant2,
+                    std::string_view fileVersion) {
+    return decryptRaw(S, startKey + versionTweak(2, fileVersion), constant1, constant2);
 }
 
 } // namespace rv

@@ -10,77 +10,78 @@
 
 namespace rv {
 
-TOpenUitkomst OpenKluis(TKluis &kluis, const std::string &pad, const Secret &wachtwoord) {
-    TOpenUitkomst uit;
-    const std::string &typed = wachtwoord.reveal();
+OpenOutcome openVault(Vault &vault, const std::string &path, const Secret &password) {
+    OpenOutcome out;
+    const std::string &typed = password.reveal();
     const Secret windows = passwordBytes(typed);
     std::vector<std::string_view> forms{windows.reveal()};
     if (windows.reveal() != typed) forms.push_back(typed);
 
-    TCodeerInfo info;
-    std::string versie;
-    Result<TGelezen> gelezen = fail(ErrorCode::NotAVault);
-    for (size_t f = 0; f < forms.size() && !gelezen; ++f) {
-        auto header = readHeaderWithBytes(pad, forms[f], kluis.GOudeVersie);
+    ScrambleInfo info;
+    std::string version;
+    Result<VaultContents> loaded = fail(ErrorCode::NotAVault);
+    for (size_t f = 0; f < forms.size() && !loaded; ++f) {
+        auto header = readHeaderWithBytes(path, forms[f], vault.oldVersionMode);
         if (!header) {
-            uit.soort = TOpenUitkomst::BestandsFout;
-            uit.fout = header.error();
-            return uit;
+            out.kind = OpenOutcome::FileError;
+            out.error = header.error();
+            return out;
         }
         if (f == 0) info = header->info;
-        if (!header->klopt) continue;
-        const TSleutels k = keysFromBytes(forms[f]);
-        gelezen = header->info.GMajor >= 4 ? Importeer(*header, k, kluis.GPincode)
-                                           : VanBestand(*header, k.laag16(), kluis.GPincode);
+        if (!header->valid) continue;
+        const CipherKeys k = keysFromBytes(forms[f]);
+        loaded = header->info.majorVersion >= 4 ? readCurrentVault(*header, k, vault.pin)
+                                                : readLegacyVault(*header, k.low16(), vault.pin);
         wipe(header->data);
-        if (!gelezen && gelezen.error().code != ErrorCode::NotAVault) {
-            uit.soort = TOpenUitkomst::BestandsFout;
-            uit.fout = Error{gelezen.error().code, pad + ": " + gelezen.error().detail};
-            return uit;
+        if (!loaded && loaded.error().code != ErrorCode::NotAVault) {
+            out.kind = OpenOutcome::FileError;
+            out.error = Error{loaded.error().code, path + ": " + loaded.error().detail};
+            return out;
         }
-        if (gelezen) {
+        if (loaded) {
             info = header->info;
-            versie = header->GBestandsVersie;
+            version = header->fileVersion;
         }
     }
 
-    if (!gelezen) {
-        uit.soort = TOpenUitkomst::Mislukt;
+    if (!loaded) {
+        out.kind = OpenOutcome::Failed;
         // Nothing real opens in the old-version mode, so a failure there says nothing about the password.
-        if (kluis.GOudeVersie || !countsAttempts(pad, info.BBFPA, info.Pogingen)) return uit;
+        if (vault.oldVersionMode || !countsAttempts(path, info.attemptsAllowed, info.attemptsLeft)) return out;
         for (const auto form : forms) {
-            if (const auto length = findOriginalLength(pad, form, keysFromBytes(form))) {
+            if (const auto length = findOriginalLength(path, form, keysFromBytes(form))) {
                 std::error_code ec;
-                const auto size = std::filesystem::file_size(pad, ec);
-                uit.soort = TOpenUitkomst::Damaged;
-                uit.lengthDifference = static_cast<int64_t>(ec ? 0 : size) - static_cast<int64_t>(*length);
-                return uit;
+                const auto size = std::filesystem::file_size(path, ec);
+                out.kind = OpenOutcome::Damaged;
+                out.lengthDifference = static_cast<int64_t>(ec ? 0 : size) - static_cast<int64_t>(*length);
+                return out;
             }
         }
-        uit.aftelling = TelMisluktePoging(pad, info.BBFPA, info.Pogingen);
-        return uit;
+        out.countdown = countFailedAttempt(path, info.attemptsAllowed, info.attemptsLeft);
+        return out;
     }
 
-    auto &g = gelezen.value();
-    kluis.Groepen = std::move(g.Groepen);
-    kluis.Items = std::move(g.Items);
-    kluis.GPincode = std::move(g.GPincode);
-    kluis.Bestand = pad;
-    kluis.GWachtwoord = wachtwoord;
-    kluis.GBestandsVersie = versie;
-    kluis.GMajor = info.GMajor;
-    kluis.GMinor = info.GMinor;
-    kluis.BBFPA = info.BBFPA;
-    kluis.Pogingen = info.Pogingen;
+    auto &g = loaded.value();
+    vault.groups = std::move(g.groups);
+    vault.items = std::move(g.items);
+    vault.pin = std::move(g.pin);
+    vault.filePath = path;
+    vault.masterPassword = password;
+    vault.fileVersion = version;
+    vault.majorVersion = info.majorVersion;
+    vault.minorVersion = info.minorVersion;
+    vault.attemptsAllowed = info.attemptsAllowed;
+    vault.attemptsLeft = info.attemptsLeft;
     // A successful open restores every attempt.
-    if (kluis.Pogingen != kluis.BBFPA) {
-        kluis.Pogingen = kluis.BBFPA;
-        (void)SchrijfBits(pad, static_cast<uint8_t>(kluis.BBFPA), static_cast<uint8_t>(kluis.Pogingen));
+    if (vault.attemptsLeft != vault.attemptsAllowed) {
+        vault.attemptsLeft = vault.attemptsAllowed;
+        (void)writeAttemptBytes(path, static_cast<uint8_t>(vault.attemptsAllowed),
+                                static_cast<uint8_t>(vault.attemptsLeft));
     }
-    uit.soort = TOpenUitkomst::Geopend;
-    uit.meldingen = std::move(g.meldingen);
-    uit.ouderVersie = kluis.GBestandsVersie != GHuidigeVersie();
-    return uit;
+    out.kind = OpenOutcome::Opened;
+    out.notices = std::move(g.notices);
+    out.olderVersion = vault.fileVersion != currentVersion();
+    return out;
 }
 
 } // namespace rv

@@ -27,7 +27,7 @@ std::string_view trim(std::string_view s) {
 }
 
 // Whether s starts with tag (upper case), in any letter case.
-bool begintMet(std::string_view s, std::string_view tag) {
+bool startsWith(std::string_view s, std::string_view tag) {
     if (s.size() < tag.size()) return false;
     for (size_t i = 0; i < tag.size(); ++i) {
         char c = s[i];
@@ -38,7 +38,7 @@ bool begintMet(std::string_view s, std::string_view tag) {
 }
 
 // Copies n bytes; short runs (most values) with a few fixed-size moves instead of a call.
-inline void kopieer(char *o, const char *s, size_t n) {
+inline void copyField(char *o, const char *s, size_t n) {
     if (n > 16) {
         std::memcpy(o, s, n);
     } else if (n >= 8) {
@@ -53,111 +53,111 @@ inline void kopieer(char *o, const char *s, size_t n) {
     }
 }
 
-// Collects lines and hands them on in pieces of about Stuk bytes, wiping each piece once it is handed on.
-class Schrijver {
+// Collects lines and hands them on in pieces of about ChunkSize bytes, wiping each piece once it is handed on.
+class ChunkWriter {
 public:
-    static constexpr size_t Stuk = 64 * 1024;
+    static constexpr size_t ChunkSize = 64 * 1024;
 
-    explicit Schrijver(const std::function<void(std::string_view)> &ontvanger) : m_ontvanger(ontvanger) {
-        m_buffer.resize(Stuk + 4096);
+    explicit ChunkWriter(const std::function<void(std::string_view)> &receiver) : m_receiver(receiver) {
+        m_buffer.resize(ChunkSize + 4096);
     }
-    ~Schrijver() { wipe(m_buffer); }
+    ~ChunkWriter() { wipe(m_buffer); }
 
-    void regel(int tabs, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+    void line(int tabs, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
         const size_t n = static_cast<size_t>(tabs) + a.size() + b.size() + c.size() + 1;
-        if (m_lengte + n > m_buffer.size()) {
-            geefDoor();
+        if (m_length + n > m_buffer.size()) {
+            flush();
             if (n > m_buffer.size()) m_buffer.resize(n); // a line longer than a piece
         }
-        char *o = m_buffer.data() + m_lengte;
+        char *o = m_buffer.data() + m_length;
         for (int t = 0; t < tabs; ++t)
             *o++ = '\t';
-        kopieer(o, a.data(), a.size());
+        copyField(o, a.data(), a.size());
         o += a.size();
-        kopieer(o, b.data(), b.size());
+        copyField(o, b.data(), b.size());
         o += b.size();
-        kopieer(o, c.data(), c.size());
+        copyField(o, c.data(), c.size());
         o += c.size();
         *o = '\r';
-        m_lengte += n;
-        if (m_lengte >= Stuk) geefDoor();
+        m_length += n;
+        if (m_length >= ChunkSize) flush();
     }
-    void veld(std::string_view tag, std::string_view waarde) { regel(2, tag, waarde, ">"); }
+    void field(std::string_view tag, std::string_view value) { line(2, tag, value, ">"); }
 
-    void geefDoor() {
-        if (m_lengte == 0) return;
-        m_ontvanger(std::string_view(m_buffer.data(), m_lengte));
-        std::fill_n(m_buffer.data(), m_lengte, '\0');
-        m_lengte = 0;
+    void flush() {
+        if (m_length == 0) return;
+        m_receiver(std::string_view(m_buffer.data(), m_length));
+        std::fill_n(m_buffer.data(), m_length, '\0');
+        m_length = 0;
     }
 
 private:
-    const std::function<void(std::string_view)> &m_ontvanger;
+    const std::function<void(std::string_view)> &m_receiver;
     std::string m_buffer;
-    size_t m_lengte = 0;
+    size_t m_length = 0;
 };
 
 // Walks a text line by line; a line ends at CR, LF or CR LF. The next CR and the next LF are looked up with memchr
 // and remembered until the walk passes them, so a text with either kind of line end is read in linear time.
-class RegelLezer {
+class LineReader {
 public:
-    explicit RegelLezer(std::string_view tekst) : m_tekst(tekst) {}
+    explicit LineReader(std::string_view text) : m_text(text) {}
 
-    bool volgende(std::string_view &regel) {
-        const size_t n = m_tekst.size();
+    bool next(std::string_view &line) {
+        const size_t n = m_text.size();
         if (m_pos >= n) return false;
-        if (m_cr < m_pos || !m_gezocht) m_cr = zoek('\r');
-        if (m_lf < m_pos || !m_gezocht) m_lf = zoek('\n');
-        m_gezocht = true;
-        const size_t eind = std::min(m_cr, m_lf);
-        regel = m_tekst.substr(m_pos, std::min(eind, n) - m_pos);
-        m_pos = eind + 1;
-        if (eind == m_cr && m_lf == eind + 1) ++m_pos;
-        ++m_nummer;
+        if (m_cr < m_pos || !m_scanned) m_cr = search('\r');
+        if (m_lf < m_pos || !m_scanned) m_lf = search('\n');
+        m_scanned = true;
+        const size_t endAt = std::min(m_cr, m_lf);
+        line = m_text.substr(m_pos, std::min(endAt, n) - m_pos);
+        m_pos = endAt + 1;
+        if (endAt == m_cr && m_lf == endAt + 1) ++m_pos;
+        ++m_number;
         return true;
     }
-    int nummer() const { return m_nummer; }
+    int number() const { return m_number; }
 
 private:
-    size_t zoek(char c) const {
-        const void *p = std::memchr(m_tekst.data() + m_pos, c, m_tekst.size() - m_pos);
-        return p ? static_cast<size_t>(static_cast<const char *>(p) - m_tekst.data()) : SIZE_MAX - 1;
+    size_t search(char c) const {
+        const void *p = std::memchr(m_text.data() + m_pos, c, m_text.size() - m_pos);
+        return p ? static_cast<size_t>(static_cast<const char *>(p) - m_text.data()) : SIZE_MAX - 1;
     }
 
-    std::string_view m_tekst;
+    std::string_view m_text;
     size_t m_pos = 0;
-    bool m_gezocht = false;
+    bool m_scanned = false;
     size_t m_cr = 0, m_lf = 0; // positions of the next CR and LF at or after m_pos (SIZE_MAX - 1: none)
-    int m_nummer = 0;
+    int m_number = 0;
 };
 
 } // namespace
 
-std::string DatumTekst(double VerloopDatum) {
+std::string dateText(double expiryDate) {
     int64_t y = DayZeroYear;
     unsigned m = DayZeroMonth, d = DayZeroDay;
-    if (std::isfinite(VerloopDatum) && std::fabs(VerloopDatum) < 4e6)
-        civilFromDays(DayZeroCivil + static_cast<int64_t>(std::trunc(VerloopDatum)), y, m, d);
+    if (std::isfinite(expiryDate) && std::fabs(expiryDate) < 4e6)
+        civilFromDays(DayZeroCivil + static_cast<int64_t>(std::trunc(expiryDate)), y, m, d);
     if (y < 1 || y > 9999) {
         y = DayZeroYear, m = DayZeroMonth, d = DayZeroDay;
     }
     char buf[10];
-    const auto twee = [](char *p, unsigned v) {
+    const auto twoDigits = [](char *p, unsigned v) {
         p[0] = static_cast<char>('0' + v / 10), p[1] = static_cast<char>('0' + v % 10);
     };
-    twee(buf, d);
+    twoDigits(buf, d);
     buf[2] = '-';
-    twee(buf + 3, m);
+    twoDigits(buf + 3, m);
     buf[5] = '-';
-    twee(buf + 6, static_cast<unsigned>(y) / 100);
-    twee(buf + 8, static_cast<unsigned>(y) % 100);
+    twoDigits(buf + 6, static_cast<unsigned>(y) / 100);
+    twoDigits(buf + 8, static_cast<unsigned>(y) % 100);
     return std::string(buf, 10);
 }
 
-std::optional<double> LeesDatum(std::string_view tekst) {
+std::optional<double> parseDate(std::string_view text) {
     unsigned dmy[3] = {0, 0, 0};
-    const char *p = tekst.data();
-    const char *end = p + tekst.size();
+    const char *p = text.data();
+    const char *end = p + text.size();
     for (int i = 0; i < 3; ++i) {
         const char *begin = p;
         auto r = std::from_chars(p, end, dmy[i]);
@@ -171,19 +171,20 @@ std::optional<double> LeesDatum(std::string_view tekst) {
     }
     if (p != end) return std::nullopt;
     const unsigned d = dmy[0], m = dmy[1], y = dmy[2];
-    static constexpr unsigned dagen[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool schrikkel = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > dagen[m - 1] || (m == 2 && d == 29 && !schrikkel)) return std::nullopt;
+    static constexpr unsigned daysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leapYear = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth[m - 1] || (m == 2 && d == 29 && !leapYear))
+        return std::nullopt;
     return static_cast<double>(daysFromCivil(y, m, d) - DayZeroCivil);
 }
 
-std::vector<std::string_view> SplitRegels(std::string_view tekst) {
-    std::vector<std::string_view> regels;
-    RegelLezer lezer(tekst);
-    std::string_view regel;
-    while (lezer.volgende(regel))
-        regels.push_back(regel);
-    return regels;
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    LineReader reader(text);
+    std::string_view line;
+    while (reader.next(line))
+        lines.push_back(line);
+    return lines;
 }
 
 namespace {
@@ -191,14 +192,14 @@ namespace {
 // Whether s holds a CR or an LF. Eight bytes at a time: a word without a byte below 14 (CR is 13, LF 10) needs no
 // closer look, and text hardly ever holds such a byte.
 bool hasLineBreak(std::string_view s) {
-    constexpr uint64_t Eens = 0x0101010101010101, Hoog = 0x8080808080808080;
+    constexpr uint64_t Ones = 0x0101010101010101, HighBits = 0x8080808080808080;
     const char *p = s.data();
     const size_t n = s.size();
     size_t k = 0;
     for (; k + 8 <= n; k += 8) {
         uint64_t w;
         std::memcpy(&w, p + k, 8);
-        if (((w - 14 * Eens) & ~w & Hoog) == 0) continue;
+        if (((w - 14 * Ones) & ~w & HighBits) == 0) continue;
         for (size_t i = k; i < k + 8; ++i)
             if (p[i] == '\r' || p[i] == '\n') return true;
     }
@@ -208,202 +209,201 @@ bool hasLineBreak(std::string_view s) {
 }
 
 // The first value of the item that holds a line break, by its tag name; nullptr when none does.
-const char *lineBreakIn(const TItem &i) {
-    const std::pair<const char *, const std::string *> velden[] = {
-        {"Name", &i.ItemNaam},
+const char *lineBreakIn(const Item &i) {
+    const std::pair<const char *, const std::string *> fields[] = {
+        {"Name", &i.itemName},
         {"URL", &i.URL},
-        {"UserName", &i.Gebruikersnaam},
-        {"Password", &i.Wachtwoord},
-        {"Tekens", &i.Tekens},
+        {"UserName", &i.userName},
+        {"Password", &i.password},
+        {"Tekens", &i.excludedCharacters},
         {"Extra", &i.Extra},
-        {"LoginSequence", &i.EditLoginSequence},
+        {"LoginSequence", &i.loginSequence},
     };
-    for (const auto &[tag, waarde] : velden)
-        if (hasLineBreak(*waarde)) return tag;
-    if (i.Notitie)
-        for (const auto &l : *i.Notitie)
+    for (const auto &[tag, value] : fields)
+        if (hasLineBreak(*value)) return tag;
+    if (i.notes)
+        for (const auto &l : *i.notes)
             if (hasLineBreak(l)) return "Notes";
     return nullptr;
 }
 
 // A line break inside a value would end its line early: the rest of the value would be lost on reading, or be read
 // as a tag of its own.
-Error lineBreakError(std::string plek) {
-    return fail(ErrorCode::LineBreak, std::move(plek));
+Error lineBreakError(std::string pos) {
+    return fail(ErrorCode::LineBreak, std::move(pos));
 }
 
-Status schrijf(TKluis &kluis, std::string_view GHuidigeVersie, const std::vector<std::string> *GroepenSelected,
-               Schrijver &s) {
-    if (hasLineBreak(kluis.GPincode)) return lineBreakError("Pincode");
-    if (hasLineBreak(kluis.Bestand)) return lineBreakError("FileName " + kluis.Bestand);
-    Sorteer(kluis);
+Status writeOut(Vault &vault, std::string_view currentVersion, const std::vector<std::string> *chosenGroups,
+                ChunkWriter &s) {
+    if (hasLineBreak(vault.pin)) return lineBreakError("Pincode");
+    if (hasLineBreak(vault.filePath)) return lineBreakError("FileName " + vault.filePath);
+    sortVault(vault);
 
-    s.regel(0, "<Header>");
-    s.regel(1, "<Product: Rudavadu>");
-    s.regel(1, "<Version: ", GHuidigeVersie, ">");
-    s.regel(1, "<FileName: ", BestandsnaamDeel(kluis.Bestand), ">");
-    s.regel(1, "<FilePath: ", MapDeel(kluis.Bestand), ">");
-    s.regel(1, "<FileVersion: ", kluis.GBestandsVersie, ">");
-    s.regel(1, "<Company: Devozod>");
-    s.regel(1, "<Copyright: ", LegalCopyright(), ">");
-    s.regel(0, "</Header>");
-    s.regel(0, "<Miscellaneous>");
-    s.regel(1, "<Pincode: ", kluis.GPincode, ">");
-    s.regel(0, "</Miscellaneous>");
+    s.line(0, "<Header>");
+    s.line(1, "<Product: Rudavadu>");
+    s.line(1, "<Version: ", currentVersion, ">");
+    s.line(1, "<FileName: ", fileNamePart(vault.filePath), ">");
+    s.line(1, "<FilePath: ", folderPart(vault.filePath), ">");
+    s.line(1, "<FileVersion: ", vault.fileVersion, ">");
+    s.line(1, "<Company: Devozod>");
+    s.line(1, "<Copyright: ", LegalCopyright(), ">");
+    s.line(0, "</Header>");
+    s.line(0, "<Miscellaneous>");
+    s.line(1, "<Pincode: ", vault.pin, ">");
+    s.line(0, "</Miscellaneous>");
 
-    const auto perGroep = ItemsPerGroep(kluis);
+    const auto perGroup = itemsPerGroup(vault);
     std::unordered_set<std::string_view> written; // a later group of a name already written is left out
-    for (size_t gi = 0; gi < kluis.Groepen.size(); ++gi) {
-        const TGroep &g = kluis.Groepen[gi];
-        if (!GroepenSelected && !written.insert(g.GroepsNaam).second) continue;
-        size_t keren = 1;
-        if (GroepenSelected) {
-            keren = 0;
-            for (const auto &naam : *GroepenSelected)
-                keren += naam == g.GroepsNaam;
+    for (size_t gi = 0; gi < vault.groups.size(); ++gi) {
+        const Group &g = vault.groups[gi];
+        if (!chosenGroups && !written.insert(g.groupName).second) continue;
+        size_t times = 1;
+        if (chosenGroups) {
+            times = 0;
+            for (const auto &name : *chosenGroups)
+                times += name == g.groupName;
         }
-        if (keren > 0 && hasLineBreak(g.GroepsNaam)) return lineBreakError(g.GroepsNaam);
-        for (size_t k = 0; k < keren; ++k) {
-            s.regel(0, "<Group>");
-            s.regel(1, "<Name: ", g.GroepsNaam, ">");
-            for (const TItem *i : perGroep[gi]) {
+        if (times > 0 && hasLineBreak(g.groupName)) return lineBreakError(g.groupName);
+        for (size_t k = 0; k < times; ++k) {
+            s.line(0, "<Group>");
+            s.line(1, "<Name: ", g.groupName, ">");
+            for (const Item *i : perGroup[gi]) {
                 if (const char *tag = lineBreakIn(*i))
-                    return lineBreakError(g.GroepsNaam + " / " + i->ItemNaam + " / " + tag);
-                s.regel(1, "<Item>");
-                s.veld("<Name: ", i->ItemNaam);
-                s.veld("<URL: ", i->URL);
-                s.veld("<UserName: ", i->Gebruikersnaam);
-                s.veld("<Password: ", i->Wachtwoord);
-                s.veld("<Tekens: ", i->Tekens);
-                s.veld("<Extra: ", i->Extra);
-                s.veld("<LoginSequence: ", i->EditLoginSequence);
-                s.veld("<ExpireDate: ", DatumTekst(i->VerloopDatum));
-                if (i->Notitie) {
-                    s.regel(2, "<Notes>");
-                    for (const auto &l : *i->Notitie)
-                        s.regel(3, "<Line: ", l, ">");
-                    s.regel(2, "</Notes>");
+                    return lineBreakError(g.groupName + " / " + i->itemName + " / " + tag);
+                s.line(1, "<Item>");
+                s.field("<Name: ", i->itemName);
+                s.field("<URL: ", i->URL);
+                s.field("<UserName: ", i->userName);
+                s.field("<Password: ", i->password);
+                s.field("<Tekens: ", i->excludedCharacters);
+                s.field("<Extra: ", i->Extra);
+                s.field("<LoginSequence: ", i->loginSequence);
+                s.field("<ExpireDate: ", dateText(i->expiryDate));
+                if (i->notes) {
+                    s.line(2, "<Notes>");
+                    for (const auto &l : *i->notes)
+                        s.line(3, "<Line: ", l, ">");
+                    s.line(2, "</Notes>");
                 }
-                s.regel(1, "</Item>");
+                s.line(1, "</Item>");
             }
-            s.regel(0, "</Group>");
+            s.line(0, "</Group>");
         }
     }
-    s.geefDoor();
+    s.flush();
     return success();
 }
 
 } // namespace
 
-size_t RecordTekstGrootte(const TKluis &kluis) {
-    size_t grootte = 512 + kluis.GPincode.size() + kluis.Bestand.size() + 32 * kluis.Groepen.size();
-    for (const auto &g : kluis.Groepen)
-        grootte += g.GroepsNaam.size();
-    for (const auto &i : kluis.Items) {
-        grootte += 192 + i.ItemNaam.size() + i.URL.size() + i.Gebruikersnaam.size() + i.Wachtwoord.size() +
-                   i.Tekens.size() + i.Extra.size() + i.EditLoginSequence.size();
-        if (i.Notitie)
-            for (const auto &l : *i.Notitie)
-                grootte += 16 + l.size();
+size_t recordTextSize(const Vault &vault) {
+    size_t size = 512 + vault.pin.size() + vault.filePath.size() + 32 * vault.groups.size();
+    for (const auto &g : vault.groups)
+        size += g.groupName.size();
+    for (const auto &i : vault.items) {
+        size += 192 + i.itemName.size() + i.URL.size() + i.userName.size() + i.password.size() +
+                i.excludedCharacters.size() + i.Extra.size() + i.loginSequence.size();
+        if (i.notes)
+            for (const auto &l : *i.notes)
+                size += 16 + l.size();
     }
-    return grootte;
+    return size;
 }
 
-Result<std::string> SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
-                                       const std::vector<std::string> *GroepenSelected) {
-    std::string uit;
-    uit.reserve(RecordTekstGrootte(kluis));
+Result<std::string> writeRecordText(Vault &vault, std::string_view currentVersion,
+                                    const std::vector<std::string> *chosenGroups) {
+    std::string out;
+    out.reserve(recordTextSize(vault));
     const Status st =
-        SchrijfRecordTekst(kluis, GHuidigeVersie, GroepenSelected, [&](std::string_view stuk) { uit += stuk; });
+        writeRecordText(vault, currentVersion, chosenGroups, [&](std::string_view piece) { out += piece; });
     if (!st) {
-        wipe(uit);
+        wipe(out);
         return st.error();
     }
-    return uit;
+    return out;
 }
 
-Status SchrijfRecordTekst(TKluis &kluis, std::string_view GHuidigeVersie,
-                          const std::vector<std::string> *GroepenSelected,
-                          const std::function<void(std::string_view)> &uitvoer) {
-    Schrijver s(uitvoer);
-    return schrijf(kluis, GHuidigeVersie, GroepenSelected, s);
+Status writeRecordText(Vault &vault, std::string_view currentVersion, const std::vector<std::string> *chosenGroups,
+                       const std::function<void(std::string_view)> &output) {
+    ChunkWriter s(output);
+    return writeOut(vault, currentVersion, chosenGroups, s);
 }
 
 namespace {
 
 enum class Tag {
-    Geen,
+    NoTag,
     Group,
     Name,
-    Item,
+    itemName,
     Notes,
     Pincode,
     URL,
     UserName,
     Password,
-    Tekens,
+    excludedCharacters,
     Extra,
     LoginSequence,
     ExpireDate
 };
 
-struct TagVorm {
-    std::string_view tekst; // upper case
+struct TagForm {
+    std::string_view text; // upper case
     Tag tag;
-    size_t vanaf; // where the value starts, counted from 1
+    size_t valueStart; // where the value starts, counted from 1
 };
 
 // The tag a trimmed line starts with, in any letter case; its second character picks the candidates.
-const TagVorm &herken(std::string_view r) {
-    static const TagVorm geen{{}, Tag::Geen, 0};
-    static const TagVorm G[] = {{"<GROUP>", Tag::Group, 0}};
-    static const TagVorm N[] = {{"<NAME:", Tag::Name, 8}, {"<NOTES>", Tag::Notes, 0}};
-    static const TagVorm I[] = {{"<ITEM>", Tag::Item, 0}};
-    static const TagVorm P[] = {{"<PASSWORD:", Tag::Password, 12}, {"<PINCODE:", Tag::Pincode, 11}};
-    static const TagVorm U[] = {{"<URL:", Tag::URL, 7}, {"<USERNAME:", Tag::UserName, 12}};
-    static const TagVorm T[] = {{"<TEKENS:", Tag::Tekens, 10}};
-    static const TagVorm E[] = {{"<EXTRA:", Tag::Extra, 9}, {"<EXPIREDATE:", Tag::ExpireDate, 14}};
-    static const TagVorm L[] = {{"<LOGINSEQUENCE:", Tag::LoginSequence, 17}};
-    std::span<const TagVorm> kandidaten;
+const TagForm &recognise(std::string_view r) {
+    static const TagForm noTag{{}, Tag::NoTag, 0};
+    static const TagForm G[] = {{"<GROUP>", Tag::Group, 0}};
+    static const TagForm N[] = {{"<NAME:", Tag::Name, 8}, {"<NOTES>", Tag::Notes, 0}};
+    static const TagForm I[] = {{"<ITEM>", Tag::itemName, 0}};
+    static const TagForm P[] = {{"<PASSWORD:", Tag::Password, 12}, {"<PINCODE:", Tag::Pincode, 11}};
+    static const TagForm U[] = {{"<URL:", Tag::URL, 7}, {"<USERNAME:", Tag::UserName, 12}};
+    static const TagForm T[] = {{"<TEKENS:", Tag::excludedCharacters, 10}};
+    static const TagForm E[] = {{"<EXTRA:", Tag::Extra, 9}, {"<EXPIREDATE:", Tag::ExpireDate, 14}};
+    static const TagForm L[] = {{"<LOGINSEQUENCE:", Tag::LoginSequence, 17}};
+    std::span<const TagForm> candidates;
     switch (r[1] & ~0x20) { // upper case for letters
     case 'G':
-        kandidaten = G;
+        candidates = G;
         break;
     case 'N':
-        kandidaten = N;
+        candidates = N;
         break;
     case 'I':
-        kandidaten = I;
+        candidates = I;
         break;
     case 'P':
-        kandidaten = P;
+        candidates = P;
         break;
     case 'U':
-        kandidaten = U;
+        candidates = U;
         break;
     case 'T':
-        kandidaten = T;
+        candidates = T;
         break;
     case 'E':
-        kandidaten = E;
+        candidates = E;
         break;
     case 'L':
-        kandidaten = L;
+        candidates = L;
         break;
     default:
-        return geen;
+        return noTag;
     }
-    for (const auto &k : kandidaten)
-        if (begintMet(r, k.tekst)) return k;
-    return geen;
+    for (const auto &k : candidates)
+        if (startsWith(r, k.text)) return k;
+    return noTag;
 }
 
-// The value of a tag line: from character `vanaf` (counted from 1) to the end, less the last character (normally the
-// closing ">"). Characters, not bytes: the tag is ASCII, but the character where the blank after the colon belongs
+// The value of a tag line: from character `valueStart` (counted from 1) to the end, less the last character (normally
+// the closing ">"). Characters, not bytes: the tag is ASCII, but the character where the blank after the colon belongs
 // may be a multi-byte one, and the last may be one in a line without its ">". Never half a character.
-std::string_view waardeIn(std::string_view r, size_t vanaf) {
-    if (vanaf == 0 || r.size() < vanaf) return {};
-    size_t begin = vanaf - 1;
+std::string_view valueIn(std::string_view r, size_t valueStart) {
+    if (valueStart == 0 || r.size() < valueStart) return {};
+    size_t begin = valueStart - 1;
     while (begin < r.size() && isUtf8Continuation(r[begin]))
         ++begin;
     if (begin >= r.size()) return {};
@@ -415,91 +415,90 @@ std::string_view waardeIn(std::string_view r, size_t vanaf) {
 
 } // namespace
 
-std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis) {
-    std::vector<TLeesMelding> meldingen;
-    RegelLezer lezer(tekst);
-    kluis.Groepen.clear();
-    kluis.Items.clear();
+std::vector<ReadNotice> readRecordText(std::string_view text, Vault &vault) {
+    std::vector<ReadNotice> notices;
+    LineReader reader(text);
+    vault.groups.clear();
+    vault.items.clear();
     // An item takes at least ten lines of text; room that is reserved but never used costs no memory.
-    kluis.Items.reserve(tekst.size() / 128);
-    bool inGroep = false, inItem = false;
-    TItem *item = nullptr; // the last item appended
+    vault.items.reserve(text.size() / 128);
+    bool inGroup = false, inItem = false;
+    Item *item = nullptr; // the last item appended
 
-    std::string_view regel;
-    while (lezer.volgende(regel)) {
-        const std::string_view r = trim(regel);
+    std::string_view line;
+    while (reader.next(line)) {
+        const std::string_view r = trim(line);
         if (r.size() < 2 || r[0] != '<') continue;
-        const TagVorm &vorm = herken(r);
-        const std::string_view waarde = waardeIn(r, vorm.vanaf);
-        switch (vorm.tag) {
-        case Tag::Geen:
+        const TagForm &form = recognise(r);
+        const std::string_view value = valueIn(r, form.valueStart);
+        switch (form.tag) {
+        case Tag::NoTag:
             break;
         case Tag::Group:
-            inGroep = true, inItem = false;
-            kluis.Groepen.emplace_back();
+            inGroup = true, inItem = false;
+            vault.groups.emplace_back();
             break;
         case Tag::Name:
-            if (inGroep) {
-                kluis.Groepen.back().GroepsNaam.assign(waarde);
+            if (inGroup) {
+                vault.groups.back().groupName.assign(value);
             } else if (inItem) {
-                item->GroepsNaam = kluis.Groepen.empty() ? std::string() : kluis.Groepen.back().GroepsNaam;
-                item->ItemNaam.assign(waarde);
-                if (kluis.Groepen.empty())
-                    meldingen.push_back({TLeesMelding::ItemZonderGroep, lezer.nummer(), {}, item->ItemNaam});
+                item->groupName = vault.groups.empty() ? std::string() : vault.groups.back().groupName;
+                item->itemName.assign(value);
+                if (vault.groups.empty())
+                    notices.push_back({ReadNotice::ItemWithoutGroup, reader.number(), {}, item->itemName});
             }
             break;
-        case Tag::Item:
-            inItem = true, inGroep = false;
-            item = &kluis.Items.emplace_back();
+        case Tag::itemName:
+            inItem = true, inGroup = false;
+            item = &vault.items.emplace_back();
             break;
         case Tag::Notes: {
             // The notes block: every "<Line:" that follows, blank lines between them skipped; the first other line
             // ends it and is passed over.
-            if (!item) meldingen.push_back({TLeesMelding::NotitiesZonderItem, lezer.nummer(), {}, {}});
+            if (!item) notices.push_back({ReadNotice::NotesWithoutItem, reader.number(), {}, {}});
             std::string_view l;
-            bool meer = lezer.volgende(l);
+            bool more = reader.next(l);
             l = trim(l);
-            if (item && meer && begintMet(l, "<LINE:") && !item->Notitie) item->Notitie.emplace();
-            while (meer && begintMet(l, "<LINE:")) {
-                if (item) item->Notitie->emplace_back(waardeIn(l, 8));
+            if (item && more && startsWith(l, "<LINE:") && !item->notes) item->notes.emplace();
+            while (more && startsWith(l, "<LINE:")) {
+                if (item) item->notes->emplace_back(valueIn(l, 8));
                 do {
-                    meer = lezer.volgende(l);
+                    more = reader.next(l);
                     l = trim(l);
-                } while (meer && l.empty());
+                } while (more && l.empty());
             }
             // The line that ended the block (normally "</Notes>") has been read and is passed over.
             break;
         }
         case Tag::Pincode:
-            if (AantalTekens(waarde) >= 4) kluis.GPincode.assign(waarde);
+            if (characterCount(value) >= 4) vault.pin.assign(value);
             break;
         default:
             if (!inItem) break;
-            switch (vorm.tag) {
+            switch (form.tag) {
             case Tag::URL:
-                item->URL.assign(waarde);
+                item->URL.assign(value);
                 break;
             case Tag::UserName:
-                item->Gebruikersnaam.assign(waarde);
+                item->userName.assign(value);
                 break;
             case Tag::Password:
-                item->Wachtwoord.assign(waarde);
+                item->password.assign(value);
                 break;
-            case Tag::Tekens:
-                item->Tekens.assign(waarde);
+            case Tag::excludedCharacters:
+                item->excludedCharacters.assign(value);
                 break;
             case Tag::Extra:
-                item->Extra.assign(waarde);
+                item->Extra.assign(value);
                 break;
             case Tag::LoginSequence:
-                item->EditLoginSequence.assign(waarde);
+                item->loginSequence.assign(value);
                 break;
             case Tag::ExpireDate: {
-                const auto datum = LeesDatum(waarde);
-                item->VerloopDatum = datum.value_or(0);
-                if (!datum && !waarde.empty())
-                    meldingen.push_back(
-                        {TLeesMelding::OngeldigeDatum, lezer.nummer(), item->GroepsNaam, item->ItemNaam});
+                const auto date = parseDate(value);
+                item->expiryDate = date.value_or(0);
+                if (!date && !value.empty())
+                    notices.push_back({ReadNotice::InvalidDate, reader.number(), item->groupName, item->itemName});
                 break;
             }
             default:
@@ -507,16 +506,16 @@ std::vector<TLeesMelding> LeesRecordTekst(std::string_view tekst, TKluis &kluis)
             }
         }
     }
-    if (const auto merged = mergeDuplicateGroups(kluis.Groepen); !merged.empty())
-        meldingen.push_back({TLeesMelding::DuplicateGroupsMerged, 0, joinNames(merged), {}});
-    return meldingen;
+    if (const auto merged = mergeDuplicateGroups(vault.groups); !merged.empty())
+        notices.push_back({ReadNotice::DuplicateGroupsMerged, 0, joinNames(merged), {}});
+    return notices;
 }
 
-bool hasHeaderLine(std::string_view tekst) {
-    RegelLezer reader(tekst);
+bool hasHeaderLine(std::string_view text) {
+    LineReader reader(text);
     std::string_view line;
-    while (reader.volgende(line))
-        if (begintMet(trim(line), "<HEADER>")) return true;
+    while (reader.next(line))
+        if (startsWith(trim(line), "<HEADER>")) return true;
     return false;
 }
 

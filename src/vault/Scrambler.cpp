@@ -43,9 +43,9 @@ double subtractRepeatedly(double X, int64_t k, double tp) {
     return X;
 }
 
-constexpr double TwoPi = Zvk_Pi * 2;
+constexpr double TwoPi = ScramblerPi * 2;
 
-// The argument of Zvk_Cos brought into [0, 2π) the way the series expects it: whole turns subtracted one at a time
+// The argument of scramblerCos brought into [0, 2π) the way the series expects it: whole turns subtracted one at a time
 // (in effect), then single turns added or subtracted.
 double reduceToTurn(double X) {
     if (X > 2 * TwoPi) {
@@ -59,17 +59,17 @@ double reduceToTurn(double X) {
     return X;
 }
 
-// Zvk_Cos of an argument already in [0, 2π), as the whole number of ten-thousandths it is cut to.
-int64_t tienduiOfReduced(double X) {
+// scramblerCos of an argument already in [0, 2π), as the whole number of ten-thousandths it is cut to.
+int64_t tenThousandthsOfReduced(double X) {
     double sign = 1;
     const double twoPi = TwoPi;
-    if (X >= 1.5 * Zvk_Pi) X = twoPi - X;
-    if (0.5 * Zvk_Pi <= X && X <= 1.5 * Zvk_Pi) {
+    if (X >= 1.5 * ScramblerPi) X = twoPi - X;
+    if (0.5 * ScramblerPi <= X && X <= 1.5 * ScramblerPi) {
         sign = -1;
-        if (X >= Zvk_Pi)
-            X = X - Zvk_Pi;
+        if (X >= ScramblerPi)
+            X = X - ScramblerPi;
         else
-            X = Zvk_Pi - X;
+            X = ScramblerPi - X;
     }
     const double x2 = X * X;
     const double x4 = x2 * x2;
@@ -79,48 +79,48 @@ int64_t tienduiOfReduced(double X) {
     return static_cast<int64_t>(std::trunc(t * 10000));
 }
 
-// Zvk_Cos as the whole number of ten-thousandths it is cut to.
-int64_t Zvk_CosTiendui(double X) {
+// scramblerCos as the whole number of ten-thousandths it is cut to.
+int64_t scramblerCosTenThousandths(double X) {
     if (!std::isfinite(X)) return 0;
-    return tienduiOfReduced(reduceToTurn(X));
+    return tenThousandthsOfReduced(reduceToTurn(X));
 }
 
-constexpr int Toestanden = 10001; // the map's values after its first draw: 0, 0.0001, ..., 1
+constexpr int StateCount = 10001; // the map's values after its first draw: 0, 0.0001, ..., 1
 
-double waardeVan(int toestand) {
-    return toestand / 10000.0;
+double valueOf(int state) {
+    return state / 10000.0;
 }
 
-int volgendeToestand(double huidige) {
-    if (huidige == 0) huidige = TZvkRandom::NulConstante;
-    const int64_t n = Zvk_CosTiendui(1 / huidige);
+int nextState(double current) {
+    if (current == 0) current = Scrambler::ZeroConstant;
+    const int64_t n = scramblerCosTenThousandths(1 / current);
     return static_cast<int>(n < 0 ? -n : n);
 }
 
-uint8_t sleutelbyte(int toestand) {
-    return static_cast<uint8_t>(1 + static_cast<int32_t>(waardeVan(toestand) * 256));
+uint8_t keyByte(int state) {
+    return static_cast<uint8_t>(1 + static_cast<int32_t>(valueOf(state) * 256));
 }
 
 // Transition and keystream byte of every quantised state, computed once.
-struct Overgangen {
-    std::array<uint16_t, Toestanden> volgende;
-    std::array<uint8_t, Toestanden> sleutel;
+struct Transitions {
+    std::array<uint16_t, StateCount> next;
+    std::array<uint8_t, StateCount> key;
 
-    Overgangen() {
-        for (int s = 0; s < Toestanden; ++s) {
-            volgende[s] = static_cast<uint16_t>(volgendeToestand(waardeVan(s)));
-            sleutel[s] = sleutelbyte(s);
+    Transitions() {
+        for (int s = 0; s < StateCount; ++s) {
+            next[s] = static_cast<uint16_t>(nextState(valueOf(s)));
+            key[s] = keyByte(s);
         }
     }
 };
 
-const Overgangen &overgangen() {
-    static const Overgangen tabel;
-    return tabel;
+const Transitions &transitions() {
+    static const Transitions table;
+    return table;
 }
 
 // d[k] ^= b[k] for k < n, eight bytes at a time.
-void xorBlok(unsigned char *d, const unsigned char *b, size_t n) {
+void xorBlock(unsigned char *d, const unsigned char *b, size_t n) {
     size_t k = 0;
     for (; k + 8 <= n; k += 8) {
         uint64_t x, y;
@@ -135,130 +135,131 @@ void xorBlok(unsigned char *d, const unsigned char *b, size_t n) {
 
 } // namespace
 
-double Zvk_Cos(double X) {
-    return static_cast<double>(Zvk_CosTiendui(X)) / 10000;
+double scramblerCos(double X) {
+    return static_cast<double>(scramblerCosTenThousandths(X)) / 10000;
 }
 
-void TZvkRandom::ZvkRandomize(uint32_t Seed) {
-    m_Zvk_Rand_Seed = 1.0 / (Seed == 0 ? 1 : Seed);
+void Scrambler::randomize(uint32_t Seed) {
+    m_seed = 1.0 / (Seed == 0 ? 1 : Seed);
     m_state = -1;
 }
 
-double TZvkRandom::ZvkRandom() {
-    if (GOudeVersie) {
-        if (m_Zvk_Rand_Seed == 0) m_Zvk_Rand_Seed = NulConstante;
-        m_Zvk_Rand_Seed = std::fabs(std::cos(1 / m_Zvk_Rand_Seed));
+double Scrambler::random() {
+    if (oldVersionMode) {
+        if (m_seed == 0) m_seed = ZeroConstant;
+        m_seed = std::fabs(std::cos(1 / m_seed));
         m_state = -1;
-        return m_Zvk_Rand_Seed;
+        return m_seed;
     }
-    m_state = m_state >= 0 ? overgangen().volgende[m_state] : volgendeToestand(m_Zvk_Rand_Seed);
-    m_Zvk_Rand_Seed = waardeVan(m_state);
-    return m_Zvk_Rand_Seed;
+    m_state = m_state >= 0 ? transitions().next[m_state] : nextState(m_seed);
+    m_seed = valueOf(m_state);
+    return m_seed;
 }
 
-int32_t TZvkRandom::ZvkRandomBetween(int32_t A, int32_t B) {
+int32_t Scrambler::randomBetween(int32_t A, int32_t B) {
     if (A > B) std::swap(A, B);
-    const double R = ZvkRandom();
-    const auto breedte = static_cast<int64_t>(B) - A + 1;
-    return static_cast<int32_t>(1 + static_cast<int64_t>(std::trunc(R * static_cast<double>(breedte))));
+    const double R = random();
+    const auto span = static_cast<int64_t>(B) - A + 1;
+    return static_cast<int32_t>(1 + static_cast<int64_t>(std::trunc(R * static_cast<double>(span))));
 }
 
-void TZvkRandom::xorKeystream(unsigned char *data, size_t size) {
+void Scrambler::xorKeystream(unsigned char *data, size_t size) {
     size_t i = 0;
     // Until the map holds a quantised state (its first draw after seeding), draw one value at a time.
-    for (; i < size && (m_state < 0 || GOudeVersie); ++i)
-        data[i] ^= static_cast<unsigned char>(ZvkRandom(256));
+    for (; i < size && (m_state < 0 || oldVersionMode); ++i)
+        data[i] ^= static_cast<unsigned char>(random(256));
     if (i == size) return;
-    const auto &t = overgangen();
+    const auto &t = transitions();
     int s = m_state;
     if (size - i >= 4096) {
         // The map has 10,001 states, so within as many draws it comes back to a state it had, and from there the
         // keystream repeats. Walk until the next state is one seen before (it lies on the cycle), then XOR the
         // rest with the cycle's bytes a block at a time.
-        std::vector<unsigned char> gezien(Toestanden, 0);
-        while (i < size && !gezien[t.volgende[s]]) {
-            s = t.volgende[s];
-            gezien[s] = 1;
-            data[i++] ^= t.sleutel[s];
+        std::vector<unsigned char> seen(StateCount, 0);
+        while (i < size && !seen[t.next[s]]) {
+            s = t.next[s];
+            seen[s] = 1;
+            data[i++] ^= t.key[s];
         }
         if (i < size) {
-            const int start = t.volgende[s];
-            std::vector<unsigned char> periode;
+            const int start = t.next[s];
+            std::vector<unsigned char> period;
             int c = start;
             do {
-                periode.push_back(t.sleutel[c]);
-                c = t.volgende[c];
+                period.push_back(t.key[c]);
+                c = t.next[c];
             } while (c != start);
-            const size_t P = periode.size();
-            std::vector<unsigned char> blok(P * ((4096 + P - 1) / P));
-            for (size_t k = 0; k < blok.size(); ++k)
-                blok[k] = periode[k % P];
+            const size_t P = period.size();
+            std::vector<unsigned char> block(P * ((4096 + P - 1) / P));
+            for (size_t k = 0; k < block.size(); ++k)
+                block[k] = period[k % P];
             const size_t n = size - i;
             unsigned char *d = data + i;
-            const unsigned char *b = blok.data();
-            const size_t B = blok.size();
+            const unsigned char *b = block.data();
+            const size_t B = block.size();
             size_t rest = n;
             for (; rest >= B; rest -= B, d += B)
-                xorBlok(d, b, B);
-            xorBlok(d, b, rest);
+                xorBlock(d, b, B);
+            xorBlock(d, b, rest);
             s = start; // the state of the last byte: (n - 1) steps on from start
             for (size_t k = (n - 1) % P; k > 0; --k)
-                s = t.volgende[s];
+                s = t.next[s];
             i = size;
         }
     }
     for (; i < size; ++i) {
-        s = t.volgende[s];
-        data[i] ^= t.sleutel[s];
+        s = t.next[s];
+        data[i] ^= t.key[s];
     }
     m_state = s;
-    m_Zvk_Rand_Seed = waardeVan(s);
+    m_seed = valueOf(s);
 }
 
-uint32_t CodeerSeed(std::string_view Pwd, uint64_t Size, bool GOudeVersie) {
+uint32_t scrambleSeed(std::string_view pwd, uint64_t Size, bool oldVersionMode) {
     uint32_t b[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < 4 && i < Pwd.size(); ++i)
-        b[i] = static_cast<unsigned char>(Pwd[i]);
-    const uint32_t lCode = GOudeVersie ? (b[0] << 24) + (b[1] << 16) + (b[2] << 8) + b[3] : b[0] * b[1] * b[2] * b[3];
+    for (size_t i = 0; i < 4 && i < pwd.size(); ++i)
+        b[i] = static_cast<unsigned char>(pwd[i]);
+    const uint32_t lCode =
+        oldVersionMode ? (b[0] << 24) + (b[1] << 16) + (b[2] << 8) + b[3] : b[0] * b[1] * b[2] * b[3];
     return lCode + static_cast<uint32_t>(Size);
 }
 
-void CodeerSchrijf(std::string &MS, std::string_view Pwd, uint8_t BBFPA, uint8_t Pogingen) {
-    TZvkRandom g;
-    g.ZvkRandomize(CodeerSeed(Pwd, MS.size()));
+void scramble(std::string &MS, std::string_view pwd, uint8_t attemptsAllowed, uint8_t attemptsLeft) {
+    Scrambler g;
+    g.randomize(scrambleSeed(pwd, MS.size()));
     g.xorKeystream(reinterpret_cast<unsigned char *>(MS.data()), MS.size());
     // The attempt bytes still consume their draw above; they are then written in clear.
-    if (MS.size() > OffsetBBFPA) MS[OffsetBBFPA] = static_cast<char>(BBFPA);
-    if (MS.size() > OffsetPogingen) MS[OffsetPogingen] = static_cast<char>(Pogingen);
+    if (MS.size() > AttemptsAllowedOffset) MS[AttemptsAllowedOffset] = static_cast<char>(attemptsAllowed);
+    if (MS.size() > AttemptsLeftOffset) MS[AttemptsLeftOffset] = static_cast<char>(attemptsLeft);
 }
 
-TCodeerInfo CodeerLees(std::string &MS, std::string_view Pwd, bool GOudeVersie, uint64_t Size) {
-    TCodeerInfo info;
+ScrambleInfo unscramble(std::string &MS, std::string_view pwd, bool oldVersionMode, uint64_t Size) {
+    ScrambleInfo info;
     const auto raw = [&](size_t offset) { return MS.size() > offset ? static_cast<unsigned char>(MS[offset]) : 0; };
-    const unsigned char b25 = raw(OffsetBBFPA), b27 = raw(OffsetPogingen);
-    TZvkRandom g;
-    g.GOudeVersie = GOudeVersie;
-    g.ZvkRandomize(CodeerSeed(Pwd, Size == 0 ? MS.size() : Size, GOudeVersie));
+    const unsigned char allowedByte = raw(AttemptsAllowedOffset), leftByte = raw(AttemptsLeftOffset);
+    Scrambler g;
+    g.oldVersionMode = oldVersionMode;
+    g.randomize(scrambleSeed(pwd, Size == 0 ? MS.size() : Size, oldVersionMode));
     g.xorKeystream(reinterpret_cast<unsigned char *>(MS.data()), MS.size());
-    if (MS.size() > 21) info.GMajor = static_cast<unsigned char>(MS[21]) - 48;
-    if (MS.size() > 23) info.GMinor = static_cast<unsigned char>(MS[23]) - 48;
-    if (MS.size() > OffsetBBFPA) MS[OffsetBBFPA] = static_cast<char>(b25);
-    if (MS.size() > OffsetPogingen) MS[OffsetPogingen] = static_cast<char>(b27);
-    info.BBFPA = (b25 >= 1 && b25 <= 9) ? b25 : 0;
-    info.Pogingen = (b27 >= 1 && b27 <= 9) ? b27 : 0;
+    if (MS.size() > 21) info.majorVersion = static_cast<unsigned char>(MS[21]) - 48;
+    if (MS.size() > 23) info.minorVersion = static_cast<unsigned char>(MS[23]) - 48;
+    if (MS.size() > AttemptsAllowedOffset) MS[AttemptsAllowedOffset] = static_cast<char>(allowedByte);
+    if (MS.size() > AttemptsLeftOffset) MS[AttemptsLeftOffset] = static_cast<char>(leftByte);
+    info.attemptsAllowed = (allowedByte >= 1 && allowedByte <= 9) ? allowedByte : 0;
+    info.attemptsLeft = (leftByte >= 1 && leftByte <= 9) ? leftByte : 0;
     return info;
 }
 
 namespace {
 
-// The argument of the first draw after seeding: 1 / (1 / seed), as ZvkRandomize and ZvkRandom compute it.
+// The argument of the first draw after seeding: 1 / (1 / seed), as randomize and random compute it.
 double firstArgument(uint32_t seed) {
     const double inverse = 1.0 / (seed == 0 ? 1 : seed);
     return 1 / inverse;
 }
 
 int firstState(uint32_t seed) {
-    return volgendeToestand(1.0 / (seed == 0 ? 1 : seed));
+    return nextState(1.0 / (seed == 0 ? 1 : seed));
 }
 
 // The cut cosine's state over [lo, hi] (an interval of reduced arguments, possibly reaching past 0 or 2π) lies within
@@ -266,13 +267,13 @@ int firstState(uint32_t seed) {
 std::pair<int, int> stateBounds(double lo, double hi) {
     const auto stateAt = [](double r) {
         r = std::clamp(r, 0.0, std::nextafter(TwoPi, 0.0));
-        const int64_t n = tienduiOfReduced(r);
+        const int64_t n = tenThousandthsOfReduced(r);
         return static_cast<int>(n < 0 ? -n : n);
     };
     int a = stateAt(lo), b = stateAt(hi);
     int mn = std::min(a, b), mx = std::max(a, b);
     for (int q = 0; q <= 4; ++q) {
-        const double p = q * 0.5 * Zvk_Pi;
+        const double p = q * 0.5 * ScramblerPi;
         if (lo <= p && p <= hi) {
             if (q % 2)
                 mn = 0;
@@ -286,29 +287,28 @@ std::pair<int, int> stateBounds(double lo, double hi) {
 
 } // namespace
 
-std::vector<uint64_t> lengthsUnscramblingTo(std::string_view begin, std::string_view Pwd, size_t offset,
+std::vector<uint64_t> lengthsUnscramblingTo(std::string_view begin, std::string_view pwd, size_t offset,
                                             std::string_view expected, uint64_t minLength, uint64_t maxLength) {
     std::vector<uint64_t> found;
     if (expected.empty() || begin.size() < offset + expected.size() || minLength > maxLength) return found;
-    const auto &t = overgangen();
+    const auto &t = transitions();
 
     // After the first draw the keystream depends on the state alone: the first states that give the expected bytes.
-    std::vector<unsigned char> good(Toestanden, 0);
-    std::vector<int> goodBelow(Toestanden + 1, 0); // number of good states below each state
-    for (int s0 = 0; s0 < Toestanden; ++s0) {
+    std::vector<unsigned char> good(StateCount, 0);
+    std::vector<int> goodBelow(StateCount + 1, 0); // number of good states below each state
+    for (int s0 = 0; s0 < StateCount; ++s0) {
         int s = s0;
         for (size_t i = 0; i < offset; ++i)
-            s = t.volgende[s];
+            s = t.next[s];
         bool ok = true;
         for (size_t i = 0; ok && i < expected.size(); ++i) {
-            if (i > 0) s = t.volgende[s];
-            ok = (static_cast<unsigned char>(begin[offset + i]) ^ t.sleutel[s]) ==
-                 static_cast<unsigned char>(expected[i]);
+            if (i > 0) s = t.next[s];
+            ok = (static_cast<unsigned char>(begin[offset + i]) ^ t.key[s]) == static_cast<unsigned char>(expected[i]);
         }
         good[s0] = ok;
         goodBelow[s0 + 1] = goodBelow[s0] + ok;
     }
-    if (goodBelow[Toestanden] == 0) return found;
+    if (goodBelow[StateCount] == 0) return found;
 
     // Reduced arguments, in buckets, that may give a good first state (with a margin for the prediction below).
     constexpr int Buckets = 1 << 16;
@@ -318,11 +318,11 @@ std::vector<uint64_t> lengthsUnscramblingTo(std::string_view begin, std::string_
     for (int e = 0; e < Buckets; ++e) {
         auto [mn, mx] = stateBounds(e * width - Margin, (e + 1) * width + Margin);
         mn = std::max(0, mn - 2);
-        mx = std::min(Toestanden - 1, mx + 2);
+        mx = std::min(StateCount - 1, mx + 2);
         goodBucket[e] = goodBelow[mx + 1] > goodBelow[mn];
     }
 
-    const uint32_t lCode = CodeerSeed(Pwd, 0);
+    const uint32_t lCode = scrambleSeed(pwd, 0);
     const auto exact = [&](uint64_t n) {
         if (good[firstState(lCode + static_cast<uint32_t>(n))]) found.push_back(n);
     };
@@ -346,8 +346,8 @@ std::vector<uint64_t> lengthsUnscramblingTo(std::string_view begin, std::string_
         const double r0 = reduceToTurn(firstArgument(seed));
         const double r1 = reduceToTurn(firstArgument(seed + static_cast<uint32_t>(count - 1)));
         double deviation = std::fmod(r0 + static_cast<double>(count - 1) * step, TwoPi) - r1;
-        if (deviation > Zvk_Pi) deviation -= TwoPi;
-        if (deviation < -Zvk_Pi) deviation += TwoPi;
+        if (deviation > ScramblerPi) deviation -= TwoPi;
+        if (deviation < -ScramblerPi) deviation += TwoPi;
         if (std::fabs(deviation) > Margin / 10) {
             for (uint64_t j = 0; j < count; ++j)
                 exact(n + j);

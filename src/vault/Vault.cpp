@@ -34,7 +34,7 @@ char asciiLower(char c) {
 
 } // namespace
 
-bool NaamGelijk(std::string_view a, std::string_view b) {
+bool namesEqual(std::string_view a, std::string_view b) {
     if (isAscii(a) && isAscii(b))
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
@@ -43,15 +43,16 @@ bool NaamGelijk(std::string_view a, std::string_view b) {
     return qa.toLower() == qb.toLower();
 }
 
-bool GroepBestaat(const TKluis &kluis, std::string_view Groep) {
-    return std::any_of(kluis.Groepen.begin(), kluis.Groepen.end(),
-                       [&](const TGroep &g) { return NaamGelijk(g.GroepsNaam, Groep); });
+bool groupExists(const Vault &vault, std::string_view group) {
+    return std::any_of(vault.groups.begin(), vault.groups.end(),
+                       [&](const Group &g) { return namesEqual(g.groupName, group); });
 }
 
-bool ZitInGroep(const TKluis &kluis, std::string_view Groep, std::string_view Item) {
-    if (!GroepBestaat(kluis, Groep)) return false;
-    return std::any_of(kluis.Items.begin(), kluis.Items.end(),
-                       [&](const TItem &i) { return NaamGelijk(i.ItemNaam, Item) && NaamGelijk(i.GroepsNaam, Groep); });
+bool itemInGroup(const Vault &vault, std::string_view group, std::string_view itemName) {
+    if (!groupExists(vault, group)) return false;
+    return std::any_of(vault.items.begin(), vault.items.end(), [&](const Item &i) {
+        return namesEqual(i.itemName, itemName) && namesEqual(i.groupName, group);
+    });
 }
 
 bool sortsBefore(std::string_view a, std::string_view b) {
@@ -68,84 +69,84 @@ bool sortsBefore(std::string_view a, std::string_view b) {
     return windows1252SortKey(codePointAt(a, i)) < windows1252SortKey(codePointAt(b, i));
 }
 
-std::vector<std::string> mergeDuplicateGroups(std::vector<TGroep> &groepen) {
+std::vector<std::string> mergeDuplicateGroups(std::vector<Group> &groups) {
     std::vector<std::string> merged;
     std::unordered_map<std::string_view, bool> seen; // name -> already reported
-    seen.reserve(groepen.size());
-    std::vector<bool> keep(groepen.size(), true);
-    for (size_t g = 0; g < groepen.size(); ++g) {
-        auto [at, first] = seen.try_emplace(groepen[g].GroepsNaam, false);
+    seen.reserve(groups.size());
+    std::vector<bool> keep(groups.size(), true);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        auto [at, first] = seen.try_emplace(groups[g].groupName, false);
         if (first) continue;
         keep[g] = false;
-        if (!at->second) merged.push_back(groepen[g].GroepsNaam);
+        if (!at->second) merged.push_back(groups[g].groupName);
         at->second = true;
     }
     if (merged.empty()) return merged;
     seen.clear(); // its keys point into the groups that move below
     size_t out = 0;
-    for (size_t g = 0; g < groepen.size(); ++g) {
+    for (size_t g = 0; g < groups.size(); ++g) {
         if (!keep[g]) continue;
-        if (out != g) groepen[out] = std::move(groepen[g]);
+        if (out != g) groups[out] = std::move(groups[g]);
         ++out;
     }
-    groepen.resize(out);
+    groups.resize(out);
     return merged;
 }
 
-void Sorteer(TKluis &kluis) {
+void sortVault(Vault &vault) {
     // A full bubble sort that swaps only on "greater" is a stable sort.
-    const auto opGroep = [](const TGroep &a, const TGroep &b) { return sortsBefore(a.GroepsNaam, b.GroepsNaam); };
-    if (!std::is_sorted(kluis.Groepen.begin(), kluis.Groepen.end(), opGroep))
-        std::stable_sort(kluis.Groepen.begin(), kluis.Groepen.end(), opGroep);
+    const auto byGroup = [](const Group &a, const Group &b) { return sortsBefore(a.groupName, b.groupName); };
+    if (!std::is_sorted(vault.groups.begin(), vault.groups.end(), byGroup))
+        std::stable_sort(vault.groups.begin(), vault.groups.end(), byGroup);
 
-    auto &items = kluis.Items;
-    const auto opNaam = [](const TItem &a, const TItem &b) { return sortsBefore(a.ItemNaam, b.ItemNaam); };
-    if (std::is_sorted(items.begin(), items.end(), opNaam)) return; // the usual case: a vault that was saved before
+    auto &items = vault.items;
+    const auto byName = [](const Item &a, const Item &b) { return sortsBefore(a.itemName, b.itemName); };
+    if (std::is_sorted(items.begin(), items.end(), byName)) return; // the usual case: a vault that was saved before
     // Items are large: sort their names with their places, then move each item once.
-    std::vector<std::pair<std::string_view, uint32_t>> namen(items.size());
-    for (uint32_t k = 0; k < namen.size(); ++k)
-        namen[k] = {items[k].ItemNaam, k};
-    std::stable_sort(namen.begin(), namen.end(),
+    std::vector<std::pair<std::string_view, uint32_t>> names(items.size());
+    for (uint32_t k = 0; k < names.size(); ++k)
+        names[k] = {items[k].itemName, k};
+    std::stable_sort(names.begin(), names.end(),
                      [](const auto &a, const auto &b) { return sortsBefore(a.first, b.first); });
-    std::vector<uint32_t> volgorde(items.size());
-    for (uint32_t k = 0; k < volgorde.size(); ++k)
-        volgorde[k] = namen[k].second;
-    namen = {};
+    std::vector<uint32_t> order(items.size());
+    for (uint32_t k = 0; k < order.size(); ++k)
+        order[k] = names[k].second;
+    names = {};
     // Apply the permutation in place, one cycle at a time: every item moves once, plus one per cycle.
-    for (uint32_t start = 0; start < volgorde.size(); ++start) {
-        if (volgorde[start] == start) continue;
-        TItem tijdelijk = std::move(items[start]);
+    for (uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        Item temp = std::move(items[start]);
         uint32_t k = start;
-        while (volgorde[k] != start) {
-            const uint32_t van = volgorde[k];
-            items[k] = std::move(items[van]);
-            volgorde[k] = k;
-            k = van;
+        while (order[k] != start) {
+            const uint32_t from = order[k];
+            items[k] = std::move(items[from]);
+            order[k] = k;
+            k = from;
         }
-        items[k] = std::move(tijdelijk);
-        volgorde[k] = k;
+        items[k] = std::move(temp);
+        order[k] = k;
     }
 }
 
-std::vector<std::vector<const TItem *>> ItemsPerGroep(const TKluis &kluis) {
+std::vector<std::vector<const Item *>> itemsPerGroup(const Vault &vault) {
     std::unordered_map<std::string_view, size_t> index;
-    index.reserve(kluis.Groepen.size());
-    for (size_t g = 0; g < kluis.Groepen.size(); ++g)
-        index.emplace(kluis.Groepen[g].GroepsNaam, g); // the first of equal names takes the items
-    std::vector<std::vector<const TItem *>> per(kluis.Groepen.size());
-    for (const auto &i : kluis.Items)
-        if (auto at = index.find(i.GroepsNaam); at != index.end()) per[at->second].push_back(&i);
+    index.reserve(vault.groups.size());
+    for (size_t g = 0; g < vault.groups.size(); ++g)
+        index.emplace(vault.groups[g].groupName, g); // the first of equal names takes the items
+    std::vector<std::vector<const Item *>> per(vault.groups.size());
+    for (const auto &i : vault.items)
+        if (auto at = index.find(i.groupName); at != index.end()) per[at->second].push_back(&i);
     return per;
 }
 
-size_t AantalTekens(std::string_view s) {
+size_t characterCount(std::string_view s) {
     size_t n = 0;
     for (char c : s)
         n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
 }
 
-std::string VerwijderAmpersand(std::string_view S) {
+std::string removeAmpersands(std::string_view S) {
     std::string r;
     r.reserve(S.size());
     for (char c : S)

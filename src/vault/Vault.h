@@ -11,71 +11,71 @@ namespace rv {
 
 // Texts are UTF-8 byte strings. A text stored in a vault file holds no CR or LF; notes keep their lines apart.
 
-struct TGroep {
-    std::string GroepsNaam;
+struct Group {
+    std::string groupName;
 };
 
-struct TItem {
-    std::string GroepsNaam; // group the item belongs to, by name
-    std::string ItemNaam;   // unique within its group, case-insensitively
+struct Item {
+    std::string groupName; // group the item belongs to, by name
+    std::string itemName;  // unique within its group, case-insensitively
     std::string URL;
-    std::string Gebruikersnaam;
-    std::string Wachtwoord;
-    std::string Tekens; // characters left out of generated passwords
+    std::string userName;
+    std::string password;
+    std::string excludedCharacters; // characters left out of generated passwords
     std::string Extra;
-    std::string EditLoginSequence;
-    double VerloopDatum = 0;                         // days since 30-12-1899; 0 = no expiry date
-    std::optional<std::vector<std::string>> Notitie; // absent until the first note line exists
-    std::string Tag;                                 // in-memory mark, never written to a file
+    std::string loginSequence;
+    double expiryDate = 0;                         // days since 30-12-1899; 0 = no expiry date
+    std::optional<std::vector<std::string>> notes; // absent until the first note line exists
+    std::string Tag;                               // in-memory mark, never written to a file
 
-    friend bool operator==(const TItem &, const TItem &) = default;
+    friend bool operator==(const Item &, const Item &) = default;
 };
 
 // The open vault: its groups and items and the state that belongs to its file.
-struct TKluis {
-    std::vector<TGroep> Groepen; // in the order of the group list
-    std::vector<TItem> Items;    // in order of creation or loading
-    std::string Bestand;         // full path of the vault file; empty for a new vault
-    Secret GWachtwoord;          // master password as typed (UTF-8)
-    std::string GPincode;        // PIN of the screen lock
-    std::string GBestandsVersie; // major.minor of the file last read, e.g. "4.2"
-    int GMajor = 0;              // version digits read from the file header
-    int GMinor = 0;
-    bool GOudeVersie = false; // reading a file of a version before 2.3
-    int BBFPA = 0;            // attempts allowed by the file (0 = unprotected)
-    int Pogingen = 0;         // attempts left in the file
+struct Vault {
+    std::vector<Group> groups; // in the order of the group list
+    std::vector<Item> items;   // in order of creation or loading
+    std::string filePath;      // full path of the vault file; empty for a new vault
+    Secret masterPassword;     // master password as typed (UTF-8)
+    std::string pin;           // PIN of the screen lock
+    std::string fileVersion;   // major.minor of the file last read, e.g. "4.2"
+    int majorVersion = 0;      // version digits read from the file header
+    int minorVersion = 0;
+    bool oldVersionMode = false; // reading a file of a version before 2.3
+    int attemptsAllowed = 0;     // attempts allowed by the file (0 = unprotected)
+    int attemptsLeft = 0;        // attempts left in the file
 };
 
 // True when a group of that name exists, ignoring letter case.
-bool GroepBestaat(const TKluis &kluis, std::string_view Groep);
+bool groupExists(const Vault &vault, std::string_view group);
 
 // True when the group exists and holds an item of that name, both ignoring letter case.
-bool ZitInGroep(const TKluis &kluis, std::string_view Groep, std::string_view Item);
+bool itemInGroup(const Vault &vault, std::string_view group, std::string_view itemName);
 
 // Orders the groups by name and the items by item name alone, stable, in place. Names compare character by
 // character by windows1252SortKey: as the Windows program's byte-wise order on Windows-1252 text, with characters the
 // code page lacks after all others, by code point.
-void Sorteer(TKluis &kluis);
+void sortVault(Vault &vault);
 
-// The order of Sorteer: whether name a sorts before name b.
+// The order of sortVault: whether name a sorts before name b.
 bool sortsBefore(std::string_view a, std::string_view b);
 
 // Keeps the first group of every exact name and drops the later ones. Items belong to a group by its name, so the
 // items of all of them end up under the one kept. Gives the names that occurred more than once, in order.
-std::vector<std::string> mergeDuplicateGroups(std::vector<TGroep> &groepen);
+std::vector<std::string> mergeDuplicateGroups(std::vector<Group> &groups);
 
 // S without any "&".
-std::string VerwijderAmpersand(std::string_view S);
+std::string removeAmpersands(std::string_view S);
 
-// Per group (by index in Groepen), the items whose GroepsNaam equals the group's name exactly, in array order. Of
+// Per group (by index in groups), the items whose groupName equals the group's name exactly, in array order. Of
 // several groups with the same name the first takes the items and the later ones get none, so that no item is
 // written twice.
-std::vector<std::vector<const TItem *>> ItemsPerGroep(const TKluis &kluis);
+std::vector<std::vector<const Item *>> itemsPerGroup(const Vault &vault);
 
 // Number of characters (code points) of a UTF-8 text.
-size_t AantalTekens(std::string_view s);
+size_t characterCount(std::string_view s);
 
 // Case-insensitive equality of two UTF-8 names.
-bool NaamGelijk(std::string_view a, std::string_view b);
+bool namesEqual(std::string_view a, std::string_view b);
 
 } // namespace rv

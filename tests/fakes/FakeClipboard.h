@@ -9,16 +9,16 @@ namespace rv::test {
 // A clipboard in memory. Another program copying something is played by calling setText with secret false.
 class FakeClipboard : public ClipboardPort {
 public:
-    std::string inhoud;
-    bool geheim = false; // whether the last setText marked its text secret
-    int gezet = 0;       // number of setText calls
+    std::string content;
+    bool secret = false; // whether the last setText marked its text secret
+    int setCalls = 0;    // number of setText calls
 
-    void setText(const std::string &tekst, bool secret) override {
-        inhoud = tekst;
-        geheim = secret;
-        ++gezet;
+    void setText(const std::string &text, bool isSecret) override {
+        content = text;
+        secret = isSecret;
+        ++setCalls;
     }
-    std::string text() override { return inhoud; }
+    std::string text() override { return content; }
 };
 
 } // namespace rv::test

@@ -5,6 +5,6 @@
 // A clock that stands still until the test moves it.
 class FakeClock : public rv::Clock {
 public:
-    QDateTime nu = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
-    QDateTime now() override { return nu; }
+    QDateTime fixedNow = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+    QDateTime now() override { return fixedNow; }
 };

@@ -13,75 +13,75 @@
 // unexpected question fails the test, and so does an answer left unused at the end. Messages are only recorded.
 class ScriptedPrompter : public rv::Prompter {
 public:
-    enum Soort { Confirm, AskText, AskSecret, AskNewPassword, ChooseSave, ChooseOpen, ChooseDate };
+    enum Kind { Confirm, AskText, AskSecret, AskNewPassword, ChooseSave, ChooseOpen, ChooseDate };
 
-    struct Vraag {
-        Soort soort;
+    struct Question {
+        Kind kind;
         std::string caption; // caption, or the start folder of a file dialog
-        std::string tekst;   // question or prompt, or the proposed file name
+        std::string text;    // question or prompt, or the proposed file name
     };
 
     ~ScriptedPrompter() override {
-        for (const auto &a : m_antwoorden)
-            ADD_FAILURE() << "unused scripted answer for question kind " << a.soort;
+        for (const auto &a : m_answers)
+            ADD_FAILURE() << "unused scripted answer for question kind " << a.kind;
     }
 
-    ScriptedPrompter &ja(bool antwoord = true) { return zet(Confirm, antwoord ? "y" : std::optional<std::string>{}); }
-    ScriptedPrompter &nee() { return ja(false); }
-    ScriptedPrompter &tekst(std::optional<std::string> a) { return zet(AskText, std::move(a)); }
-    ScriptedPrompter &geheim(std::string a) { return zet(AskSecret, std::move(a)); }
-    ScriptedPrompter &nieuwWachtwoord(std::string a) { return zet(AskNewPassword, std::move(a)); }
-    ScriptedPrompter &bewaarAls(std::optional<std::string> pad) { return zet(ChooseSave, std::move(pad)); }
-    ScriptedPrompter &open(std::optional<std::string> pad) { return zet(ChooseOpen, std::move(pad)); }
+    ScriptedPrompter &yes(bool answer = true) { return set(Confirm, answer ? "y" : std::optional<std::string>{}); }
+    ScriptedPrompter &no() { return yes(false); }
+    ScriptedPrompter &text(std::optional<std::string> a) { return set(AskText, std::move(a)); }
+    ScriptedPrompter &secret(std::string a) { return set(AskSecret, std::move(a)); }
+    ScriptedPrompter &newPassword(std::string a) { return set(AskNewPassword, std::move(a)); }
+    ScriptedPrompter &saveAs(std::optional<std::string> path) { return set(ChooseSave, std::move(path)); }
+    ScriptedPrompter &open(std::optional<std::string> path) { return set(ChooseOpen, std::move(path)); }
     // A date as "yyyy-MM-dd", or nothing for a cancelled calendar.
-    ScriptedPrompter &datum(std::optional<std::string> d) { return zet(ChooseDate, std::move(d)); }
+    ScriptedPrompter &date(std::optional<std::string> d) { return set(ChooseDate, std::move(d)); }
 
-    std::vector<std::string> berichten; // every message, in order
-    std::vector<Vraag> vragen;          // every question, in order
+    std::vector<std::string> messages; // every message, in order
+    std::vector<Question> questions;   // every question, in order
 
-    void tell(const std::string &t) override { berichten.push_back(t); }
-    bool confirm(const std::string &c, const std::string &v) override { return neem(Confirm, c, v).has_value(); }
+    void tell(const std::string &t) override { messages.push_back(t); }
+    bool confirm(const std::string &c, const std::string &v) override { return take(Confirm, c, v).has_value(); }
     std::optional<std::string> askText(const std::string &c, const std::string &p, const std::string &) override {
-        return neem(AskText, c, p);
+        return take(AskText, c, p);
     }
     rv::Secret askSecret(const std::string &c, const std::string &p) override {
-        return rv::Secret(neem(AskSecret, c, p).value_or(""));
+        return rv::Secret(take(AskSecret, c, p).value_or(""));
     }
-    rv::Secret askNewPassword() override { return rv::Secret(neem(AskNewPassword, {}, {}).value_or("")); }
-    std::optional<std::string> chooseSaveFile(const std::string &map, const std::string &naam) override {
-        return neem(ChooseSave, map, naam);
+    rv::Secret askNewPassword() override { return rv::Secret(take(AskNewPassword, {}, {}).value_or("")); }
+    std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &name) override {
+        return take(ChooseSave, folder, name);
     }
-    std::optional<std::string> chooseOpenFile(const std::string &map, const std::string &naam) override {
-        return neem(ChooseOpen, map, naam);
+    std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &name) override {
+        return take(ChooseOpen, folder, name);
     }
 
     std::optional<QDate> chooseDate(const QDate &start) override {
-        const auto d = neem(ChooseDate, "", start.toString(Qt::ISODate).toStdString());
+        const auto d = take(ChooseDate, "", start.toString(Qt::ISODate).toStdString());
         if (!d) return std::nullopt;
         return QDate::fromString(QString::fromStdString(*d), Qt::ISODate);
     }
 
 private:
-    struct Antwoord {
-        Soort soort;
-        std::optional<std::string> waarde;
+    struct Answer {
+        Kind kind;
+        std::optional<std::string> value;
     };
 
-    ScriptedPrompter &zet(Soort s, std::optional<std::string> a) {
-        m_antwoorden.push_back({s, std::move(a)});
+    ScriptedPrompter &set(Kind s, std::optional<std::string> a) {
+        m_answers.push_back({s, std::move(a)});
         return *this;
     }
 
-    std::optional<std::string> neem(Soort s, const std::string &c, const std::string &t) {
-        vragen.push_back({s, c, t});
-        if (m_antwoorden.empty() || m_antwoorden.front().soort != s) {
+    std::optional<std::string> take(Kind s, const std::string &c, const std::string &t) {
+        questions.push_back({s, c, t});
+        if (m_answers.empty() || m_answers.front().kind != s) {
             ADD_FAILURE() << "unexpected question kind " << s << ": " << c << " / " << t;
             return std::nullopt;
         }
-        auto a = std::move(m_antwoorden.front().waarde);
-        m_antwoorden.pop_front();
+        auto a = std::move(m_answers.front().value);
+        m_answers.pop_front();
         return a;
     }
 
-    std::deque<Antwoord> m_antwoorden;
+    std::deque<Answer> m_answers;
 };

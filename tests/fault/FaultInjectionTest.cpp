@@ -36,235 +36,237 @@ using rv::test::TempDir;
 
 namespace {
 
-constexpr const char *Wachtwoord = "correct paard";
-constexpr size_t AantalItems = 4000; // about 2 MB on disk: a save takes long enough to be cut in its middle
+constexpr const char *password = "correct paard";
+constexpr size_t ItemCount = 4000; // about 2 MB on disk: a save takes long enough to be cut in its middle
 
 // Rounds of each test; RV_FAULT_REPEAT=N runs N times as many (for a longer run by hand).
-int rondes(int n) {
-    const char *keer = std::getenv("RV_FAULT_REPEAT");
-    return keer ? n * std::max(1, std::atoi(keer)) : n;
+int rounds(int n) {
+    const char *repeat = std::getenv("RV_FAULT_REPEAT");
+    return repeat ? n * std::max(1, std::atoi(repeat)) : n;
 }
 
 // A vault whose every item carries the marker, so that a read tells which save it came from.
-TKluis maakKluis(const std::string &pad, char marker, size_t items = AantalItems) {
-    TKluis k;
-    k.Bestand = pad;
-    k.GWachtwoord = Secret(Wachtwoord);
-    k.GPincode = "2468";
-    k.Groepen = {{"Bank"}, {"Werk"}};
-    k.Items.reserve(items);
+Vault makeVault(const std::string &path, char marker, size_t items = ItemCount) {
+    Vault k;
+    k.filePath = path;
+    k.masterPassword = Secret(password);
+    k.pin = "2468";
+    k.groups = {{"Bank"}, {"Werk"}};
+    k.items.reserve(items);
     for (size_t i = 0; i < items; ++i)
-        k.Items.push_back(TItem{.GroepsNaam = i % 2 ? "Bank" : "Werk",
-                                .ItemNaam = "item " + std::to_string(i),
-                                .URL = "https://example.org/" + std::to_string(i),
-                                .Gebruikersnaam = "gebruiker",
-                                .Wachtwoord = std::string(24, marker),
-                                .Extra = std::string(1, marker)});
+        k.items.push_back(Item{.groupName = i % 2 ? "Bank" : "Werk",
+                               .itemName = "item " + std::to_string(i),
+                               .URL = "https://example.org/" + std::to_string(i),
+                               .userName = "gebruiker",
+                               .password = std::string(24, marker),
+                               .Extra = std::string(1, marker)});
     return k;
 }
 
-Status bewaar(TKluis k, uint8_t BBFPA = 0) {
-    return Exporteer(k, MaakSleutels(Wachtwoord), BBFPA, BBFPA);
+Status saveVault(Vault k, uint8_t attemptsAllowed = 0) {
+    return writeVaultFile(k, deriveKeys(password), attemptsAllowed, attemptsAllowed);
 }
 
-// The marker of the vault at pad when it opens whole with the password; 0 when it does not.
-char leesMarker(const std::string &pad, size_t items = AantalItems) {
-    TKluis k;
-    const auto uit = OpenKluis(k, pad, Secret(Wachtwoord));
-    if (uit.soort != TOpenUitkomst::Geopend || k.Items.size() != items) return 0;
-    const char m = k.Items.front().Extra.empty() ? 0 : k.Items.front().Extra[0];
-    for (const auto &i : k.Items)
-        if (i.Extra != std::string(1, m) || i.Wachtwoord != std::string(24, m)) return 0;
+// The marker of the vault at path when it opens whole with the password; 0 when it does not.
+char readMarker(const std::string &path, size_t items = ItemCount) {
+    Vault k;
+    const auto out = openVault(k, path, Secret(password));
+    if (out.kind != OpenOutcome::Opened || k.items.size() != items) return 0;
+    const char m = k.items.front().Extra.empty() ? 0 : k.items.front().Extra[0];
+    for (const auto &i : k.items)
+        if (i.Extra != std::string(1, m) || i.password != std::string(24, m)) return 0;
     return m;
 }
 
 // Files in the folder other than the expected ones: temporary files a save left behind. They are counted and
 // removed, so that every round starts clean.
-int ruimOp(const std::string &map, const std::set<std::string> &verwacht) {
+int cleanUp(const std::string &folder, const std::set<std::string> &expected) {
     int over = 0;
-    for (const auto &e : std::filesystem::directory_iterator(map)) {
-        if (verwacht.count(e.path().filename().string())) continue;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) {
+        if (expected.count(e.path().filename().string())) continue;
         ++over;
         std::filesystem::remove_all(e.path());
     }
     return over;
 }
 
-int openBestanden() {
+int openFileCount() {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
 }
 
-struct Telling {
-    int geprobeerd = 0;
-    int verloren = 0;
-    int achtergelaten = 0;
+struct Tally {
+    int tried = 0;
+    int lost = 0;
+    int leftBehind = 0;
 };
 
-void meld(const char *wat, const Telling &t) {
-    std::printf("[ figures  ] %s: %d tried, %d lost, %d files left behind\n", wat, t.geprobeerd, t.verloren,
-                t.achtergelaten);
+void report(const char *what, const Tally &t) {
+    std::printf("[ figures  ] %s: %d tried, %d lost, %d files left behind\n", what, t.tried, t.lost, t.leftBehind);
     std::fflush(stdout);
 }
 
-// Runs opslaan(i) for i = 0, 1, 2, ... in a child until it is killed at a random point in its run, then checks with
-// klopt() that the file is whole. The delays spread over about two saves, measured beforehand.
-Telling doodTijdensOpslaan(const std::string &map, const std::set<std::string> &verwacht,
-                           const std::function<void(int)> &opslaan, const std::function<bool()> &klopt, int rondes,
-                           unsigned seed) {
+// Runs saveOnce(i) for i = 0, 1, 2, ... in a child until it is killed at a random point in its run, then checks with
+// valid() that the file is whole. The delays spread over about two saves, measured beforehand.
+Tally killedWhileSaving(const std::string &folder, const std::set<std::string> &expected,
+                        const std::function<void(int)> &saveOnce, const std::function<bool()> &valid, int rounds,
+                        unsigned seed) {
     const auto t0 = std::chrono::steady_clock::now();
-    opslaan(0);
-    opslaan(1);
-    const auto duur = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    saveOnce(0);
+    saveOnce(1);
+    const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<long> wacht(0, std::max<long>(duur.count(), 1000));
+    std::uniform_int_distribution<long> delay(0, std::max<long>(duration.count(), 1000));
 
-    Telling t;
-    for (int r = 0; r < rondes; ++r) {
-        int pijp[2];
-        if (::pipe(pijp) != 0) ADD_FAILURE() << "pipe";
+    Tally t;
+    for (int r = 0; r < rounds; ++r) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) ADD_FAILURE() << "pipe";
         const pid_t kind = ::fork();
         if (kind == 0) {
-            ::close(pijp[0]);
-            const char klaar = 1;
-            (void)!::write(pijp[1], &klaar, 1);
+            ::close(pipeFds[0]);
+            const char done = 1;
+            (void)!::write(pipeFds[1], &done, 1);
             for (int i = r;; ++i)
-                opslaan(i);
+                saveOnce(i);
         }
-        ::close(pijp[1]);
-        char klaar = 0;
-        (void)!::read(pijp[0], &klaar, 1); // the child is about to save
-        ::close(pijp[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(wacht(rng)));
+        ::close(pipeFds[1]);
+        char done = 0;
+        (void)!::read(pipeFds[0], &done, 1); // the child is about to save
+        ::close(pipeFds[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         ::kill(kind, SIGKILL);
         int status = 0;
         ::waitpid(kind, &status, 0);
-        ++t.geprobeerd;
-        if (!klopt()) ++t.verloren;
-        t.achtergelaten += ruimOp(map, verwacht);
+        ++t.tried;
+        if (!valid()) ++t.lost;
+        t.leftBehind += cleanUp(folder, expected);
     }
     return t;
 }
 
-// Runs opslaan in a child under a file size limit of `limiet` bytes: with SIGXFSZ ignored (the write fails with
+// Runs saveOnce in a child under a file size limit of `limit` bytes: with SIGXFSZ ignored (the write fails with
 // EFBIG) or with its default action (the child dies). The child's exit code says whether the save reported success.
-void onderLimiet(const std::function<bool()> &opslaan, rlim_t limiet, bool negeerSignaal) {
+void underLimit(const std::function<bool()> &saveOnce, rlim_t limit, bool ignoreSignal) {
     const pid_t kind = ::fork();
     if (kind == 0) {
-        if (negeerSignaal) std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit rl{limiet, limiet};
+        if (ignoreSignal) std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &rl);
-        ::_exit(opslaan() ? 0 : 1);
+        ::_exit(saveOnce() ? 0 : 1);
     }
     int status = 0;
     ::waitpid(kind, &status, 0);
 }
 
-struct InstellingenOpzet {
+struct SettingsSetup {
     TempDir dir;
-    std::string pad = dir.file("Rudavadu.cfg");
-    test::FakeSecretStore geenKeyring;
-    TInstellingen a, b;
+    std::string path = dir.file("Rudavadu.cfg");
+    test::FakeSecretStore noKeyring;
+    Settings a, b;
 
-    InstellingenOpzet() {
-        geenKeyring.isAvailable = false; // the SMTP password is sealed with the key file beside the settings
-        a = StandaardInstellingen(QDate(2024, 6, 1));
-        a.VWorkFolder = "/home/a/" + std::string(200, 'a');
-        a.GSMTPPwd = Secret("smtp-geheim");
+    SettingsSetup() {
+        noKeyring.isAvailable = false; // the SMTP password is sealed with the key file beside the settings
+        a = defaultSettings(QDate(2024, 6, 1));
+        a.workFolder = "/home/a/" + std::string(200, 'a');
+        a.smtpPassword = Secret("smtp-geheim");
         b = a;
-        b.VWorkFolder = "/home/b/" + std::string(300, 'b');
-        b.VTaal = C_UK;
-        test::writeFile(pad, "[EIGEN]\nSleutel=waarde\n");
-        EXPECT_TRUE(SchrijfIni(pad, a, geenKeyring).ok());
+        b.workFolder = "/home/b/" + std::string(300, 'b');
+        b.language = C_UK;
+        test::writeFile(path, "[EIGEN]\nSleutel=waarde\n");
+        EXPECT_TRUE(writeSettings(path, a, noKeyring).ok());
     }
 
     // The settings read back whole: one of the two versions, the SMTP password and a key of another program kept.
-    bool klopt() {
-        TInstellingen gelezen = StandaardInstellingen(QDate(2024, 6, 1));
-        const auto uit = LeesIni(pad, gelezen, geenKeyring, QDate(2024, 6, 1));
-        if (!uit.ok() || !uit.BestandGevonden || uit.SMTPPwdVerloren) return false;
-        if (gelezen.VWorkFolder != a.VWorkFolder && gelezen.VWorkFolder != b.VWorkFolder) return false;
-        return gelezen.GSMTPPwd == a.GSMTPPwd && test::readFile(pad).find("Sleutel=waarde") != std::string::npos;
+    bool valid() {
+        Settings loaded = defaultSettings(QDate(2024, 6, 1));
+        const auto out = readSettings(path, loaded, noKeyring, QDate(2024, 6, 1));
+        if (!out.ok() || !out.fileFound || out.lostSmtpPassword) return false;
+        if (loaded.workFolder != a.workFolder && loaded.workFolder != b.workFolder) return false;
+        return loaded.smtpPassword == a.smtpPassword &&
+               test::readFile(path).find("Sleutel=waarde") != std::string::npos;
     }
-    std::set<std::string> verwacht() const { return {"Rudavadu.cfg", "Rudavadu.key"}; }
+    std::set<std::string> expected() const { return {"Rudavadu.cfg", "Rudavadu.key"}; }
 };
 
 } // namespace
 
 TEST(FaultInjection, VaultSurvivesSavesKilledAtRandomPoints) {
     TempDir dir;
-    const std::string pad = dir.file("kluis.zvk");
-    const TKluis a = maakKluis(pad, 'a'), b = maakKluis(pad, 'b');
-    const auto t = doodTijdensOpslaan(
-        dir.path(), {"kluis.zvk"}, [&](int i) { (void)bewaar(i % 2 ? b : a); },
+    const std::string path = dir.file("kluis.zvk");
+    const Vault a = makeVault(path, 'a'), b = makeVault(path, 'b');
+    const auto t = killedWhileSaving(
+        dir.path(), {"kluis.zvk"}, [&](int i) { (void)saveVault(i % 2 ? b : a); },
         [&] {
-            const char m = leesMarker(pad);
+            const char m = readMarker(path);
             return m == 'a' || m == 'b';
         },
-        rondes(40), 9001);
-    meld("vault, saves killed", t);
-    EXPECT_EQ(t.verloren, 0);
+        rounds(40), 9001);
+    report("vault, saves killed", t);
+    EXPECT_EQ(t.lost, 0);
 }
 
 TEST(FaultInjection, AttemptBytesSurviveRewritesKilledAtRandomPoints) {
     TempDir dir;
-    const std::string pad = dir.file("kluis.zvk");
-    ASSERT_TRUE(bewaar(maakKluis(pad, 'a', 50), 3).ok());
-    const auto t = doodTijdensOpslaan(
-        dir.path(), {"kluis.zvk"}, [&](int i) { (void)SchrijfBits(pad, 3, static_cast<uint8_t>(1 + i % 3)); },
+    const std::string path = dir.file("kluis.zvk");
+    ASSERT_TRUE(saveVault(makeVault(path, 'a', 50), 3).ok());
+    const auto t = killedWhileSaving(
+        dir.path(), {"kluis.zvk"}, [&](int i) { (void)writeAttemptBytes(path, 3, static_cast<uint8_t>(1 + i % 3)); },
         [&] {
-            uint8_t B25 = 0, B27 = 0;
-            if (!LeesBits(pad, B25, B27) || B25 != 3 || B27 < 1 || B27 > 3) return false;
-            return leesMarker(pad, 50) == 'a'; // the open restores the attempts: 3 of 3 again
+            uint8_t attemptsAllowedByte = 0, attemptsLeftByte = 0;
+            if (!readAttemptBytes(path, attemptsAllowedByte, attemptsLeftByte) || attemptsAllowedByte != 3 ||
+                attemptsLeftByte < 1 || attemptsLeftByte > 3)
+                return false;
+            return readMarker(path, 50) == 'a'; // the open restores the attempts: 3 of 3 again
         },
-        rondes(30), 9002);
-    meld("attempt bytes, rewrites killed", t);
-    EXPECT_EQ(t.verloren, 0);
+        rounds(30), 9002);
+    report("attempt bytes, rewrites killed", t);
+    EXPECT_EQ(t.lost, 0);
 }
 
 TEST(FaultInjection, SettingsSurviveWritesKilledAtRandomPoints) {
-    InstellingenOpzet o;
-    const auto t = doodTijdensOpslaan(
-        o.dir.path(), o.verwacht(), [&](int i) { (void)SchrijfIni(o.pad, i % 2 ? o.b : o.a, o.geenKeyring); },
-        [&] { return o.klopt(); }, rondes(30), 9003);
-    meld("settings, writes killed", t);
-    EXPECT_EQ(t.verloren, 0);
+    SettingsSetup o;
+    const auto t = killedWhileSaving(
+        o.dir.path(), o.expected(), [&](int i) { (void)writeSettings(o.path, i % 2 ? o.b : o.a, o.noKeyring); },
+        [&] { return o.valid(); }, rounds(30), 9003);
+    report("settings, writes killed", t);
+    EXPECT_EQ(t.lost, 0);
 }
 
 // A write that stops half-way: the file size limit cuts the new file at a random length, and the save either
 // reports the failure or dies of SIGXFSZ. The old vault stays.
 TEST(FaultInjection, SavesCutOffByAFileSizeLimitLeaveTheOldFileWhole) {
     TempDir dir;
-    const std::string kluisPad = dir.file("kluis.zvk");
-    const TKluis a = maakKluis(kluisPad, 'a'), b = maakKluis(kluisPad, 'b');
-    ASSERT_TRUE(bewaar(a).ok());
-    const auto grootte = std::filesystem::file_size(kluisPad);
-    InstellingenOpzet o;
-    const auto cfgGrootte = std::filesystem::file_size(o.pad);
+    const std::string vaultPath = dir.file("kluis.zvk");
+    const Vault a = makeVault(vaultPath, 'a'), b = makeVault(vaultPath, 'b');
+    ASSERT_TRUE(saveVault(a).ok());
+    const auto size = std::filesystem::file_size(vaultPath);
+    SettingsSetup o;
+    const auto cfgSize = std::filesystem::file_size(o.path);
 
     std::mt19937 rng(9004);
-    Telling kluis, instellingen;
-    for (int r = 0; r < rondes(20); ++r) {
-        const bool negeer = r % 2 == 0;
-        onderLimiet([&] { return bewaar(b).ok(); }, std::uniform_int_distribution<rlim_t>(0, grootte - 1)(rng), negeer);
-        ++kluis.geprobeerd;
-        kluis.verloren += leesMarker(kluisPad) != 'a';
-        kluis.achtergelaten += ruimOp(dir.path(), {"kluis.zvk"});
+    Tally vault, settings;
+    for (int r = 0; r < rounds(20); ++r) {
+        const bool ignore = r % 2 == 0;
+        underLimit([&] { return saveVault(b).ok(); }, std::uniform_int_distribution<rlim_t>(0, size - 1)(rng), ignore);
+        ++vault.tried;
+        vault.lost += readMarker(vaultPath) != 'a';
+        vault.leftBehind += cleanUp(dir.path(), {"kluis.zvk"});
 
-        onderLimiet([&] { return SchrijfIni(o.pad, o.b, o.geenKeyring).ok(); },
-                    std::uniform_int_distribution<rlim_t>(0, cfgGrootte - 1)(rng), negeer);
-        ++instellingen.geprobeerd;
-        instellingen.verloren += !o.klopt() || test::readFile(o.pad).find(o.a.VWorkFolder) == std::string::npos;
-        instellingen.achtergelaten += ruimOp(o.dir.path(), o.verwacht());
+        underLimit([&] { return writeSettings(o.path, o.b, o.noKeyring).ok(); },
+                   std::uniform_int_distribution<rlim_t>(0, cfgSize - 1)(rng), ignore);
+        ++settings.tried;
+        settings.lost += !o.valid() || test::readFile(o.path).find(o.a.workFolder) == std::string::npos;
+        settings.leftBehind += cleanUp(o.dir.path(), o.expected());
     }
     // The attempt bytes lie at offsets 25 and 27: a limit below them refuses the rewrite in place.
-    for (rlim_t limiet : {0, 20, 26}) {
-        onderLimiet([&] { return SchrijfBits(kluisPad, 0, 0).ok(); }, limiet, true);
-        EXPECT_EQ(leesMarker(kluisPad), 'a') << "limit " << limiet;
+    for (rlim_t limit : {0, 20, 26}) {
+        underLimit([&] { return writeAttemptBytes(vaultPath, 0, 0).ok(); }, limit, true);
+        EXPECT_EQ(readMarker(vaultPath), 'a') << "limit " << limit;
     }
-    meld("vault, saves over a file size limit", kluis);
-    meld("settings, writes over a file size limit", instellingen);
-    EXPECT_EQ(kluis.verloren, 0);
-    EXPECT_EQ(instellingen.verloren, 0);
+    report("vault, saves over a file size limit", vault);
+    report("settings, writes over a file size limit", settings);
+    EXPECT_EQ(vault.lost, 0);
+    EXPECT_EQ(settings.lost, 0);
 }
 
 // A real file system that fills up: a small tmpfs, mounted in a mount namespace of a child (needs root or
@@ -273,93 +275,93 @@ TEST(FaultInjection, SavesIntoAFullFileSystemLeaveTheOldFileWhole) {
     TempDir dir;
     const std::string mnt = dir.file("klein");
     std::filesystem::create_directory(mnt);
-    struct Uitslag {
-        int overgeslagen = 0;
-        int opzetMislukt = 0; // the old vault could not be written at the start of a round
-        int lekken = 0;       // a failed save left a file open (its room stays taken)
-        Telling kluis, instellingen, bits;
-    } uitslag;
+    struct RoundResult {
+        int skipped = 0;
+        int setupFailed = 0; // the old vault could not be written at the start of a round
+        int leaks = 0;       // a failed save left a file open (its room stays taken)
+        Tally vault, settings, bits;
+    } roundResult;
 
-    int pijp[2];
-    ASSERT_EQ(::pipe(pijp), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t kind = ::fork();
     if (kind == 0) {
-        ::close(pijp[0]);
-        Uitslag u;
+        ::close(pipeFds[0]);
+        RoundResult u;
         [&] { // destructors run before _exit
             if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount("tmpfs", mnt.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0700") != 0) {
-                u.overgeslagen = 1;
+                u.skipped = 1;
             } else {
-                const std::string pad = mnt + "/kluis.zvk", vul = mnt + "/vulling";
-                const TKluis a = maakKluis(pad, 'a', 1500), b = maakKluis(pad, 'b', 1500);
-                InstellingenOpzet o; // in the temporary folder; copied onto the small file system below
+                const std::string path = mnt + "/kluis.zvk", filler = mnt + "/vulling";
+                const Vault a = makeVault(path, 'a', 1500), b = makeVault(path, 'b', 1500);
+                SettingsSetup o; // in the temporary folder; copied onto the small file system below
                 const std::string cfg = mnt + "/Rudavadu.cfg";
                 std::mt19937 rng(9005);
-                const auto vrij = [&] {
+                const auto freeSpace = [&] {
                     struct statvfs s {};
                     ::statvfs(mnt.c_str(), &s);
                     return static_cast<uint64_t>(s.f_bavail) * s.f_bsize;
                 };
-                // Fills the file system up to `ruimte` free bytes.
-                const auto vulOp = [&](uint64_t ruimte) {
-                    const uint64_t nu = vrij();
-                    test::writeFile(vul, std::string(nu > ruimte ? nu - ruimte : 0, 'x'));
+                // Fills the file system up to `room` free bytes.
+                const auto fillUp = [&](uint64_t room) {
+                    const uint64_t fixedNow = freeSpace();
+                    test::writeFile(filler, std::string(fixedNow > room ? fixedNow - room : 0, 'x'));
                 };
-                for (int r = 0; r < rondes(12); ++r) {
-                    ::unlink(vul.c_str());
-                    if (!bewaar(a, 3)) ++u.opzetMislukt;
-                    std::filesystem::copy_file(o.pad, cfg, std::filesystem::copy_options::overwrite_existing);
+                for (int r = 0; r < rounds(12); ++r) {
+                    ::unlink(filler.c_str());
+                    if (!saveVault(a, 3)) ++u.setupFailed;
+                    std::filesystem::copy_file(o.path, cfg, std::filesystem::copy_options::overwrite_existing);
                     std::filesystem::copy_file(o.dir.file("Rudavadu.key"), mnt + "/Rudavadu.key",
                                                std::filesystem::copy_options::overwrite_existing);
-                    const auto kluisGrootte = std::filesystem::file_size(pad);
-                    vulOp(std::uniform_int_distribution<uint64_t>(0, kluisGrootte - 1)(rng));
+                    const auto vaultSize = std::filesystem::file_size(path);
+                    fillUp(std::uniform_int_distribution<uint64_t>(0, vaultSize - 1)(rng));
 
-                    const int open = openBestanden();
-                    const bool bewaard = bewaar(b, 3).ok();
-                    u.lekken += openBestanden() != open;
-                    ++u.kluis.geprobeerd;
-                    u.kluis.verloren += leesMarker(pad, 1500) != (bewaard ? 'b' : 'a');
+                    const int open = openFileCount();
+                    const bool saved = saveVault(b, 3).ok();
+                    u.leaks += openFileCount() != open;
+                    ++u.vault.tried;
+                    u.vault.lost += readMarker(path, 1500) != (saved ? 'b' : 'a');
 
                     // The settings with the file system full to the last byte.
-                    vulOp(0);
-                    const bool cfgBewaard = SchrijfIni(cfg, o.b, o.geenKeyring).ok();
-                    ++u.instellingen.geprobeerd;
-                    TInstellingen gelezen = StandaardInstellingen(QDate(2024, 6, 1));
-                    const auto uit = LeesIni(cfg, gelezen, o.geenKeyring, QDate(2024, 6, 1));
-                    u.instellingen.verloren +=
-                        !uit.ok() || gelezen.VWorkFolder != (cfgBewaard ? o.b.VWorkFolder : o.a.VWorkFolder) ||
-                        !(gelezen.GSMTPPwd == o.a.GSMTPPwd);
+                    fillUp(0);
+                    const bool cfgSaved = writeSettings(cfg, o.b, o.noKeyring).ok();
+                    ++u.settings.tried;
+                    Settings loaded = defaultSettings(QDate(2024, 6, 1));
+                    const auto out = readSettings(cfg, loaded, o.noKeyring, QDate(2024, 6, 1));
+                    u.settings.lost += !out.ok() || loaded.workFolder != (cfgSaved ? o.b.workFolder : o.a.workFolder) ||
+                                       !(loaded.smtpPassword == o.a.smtpPassword);
 
                     // The attempt bytes are rewritten in place: no room is needed.
-                    ++u.bits.geprobeerd;
-                    const bool bits = SchrijfBits(pad, 3, 2).ok();
-                    uint8_t B25 = 0, B27 = 0;
-                    u.bits.verloren +=
-                        !LeesBits(pad, B25, B27) || B25 != 3 || B27 != (bits ? 2 : 3) || leesMarker(pad, 1500) == 0;
+                    ++u.bits.tried;
+                    const bool bits = writeAttemptBytes(path, 3, 2).ok();
+                    uint8_t attemptsAllowedByte = 0, attemptsLeftByte = 0;
+                    u.bits.lost += !readAttemptBytes(path, attemptsAllowedByte, attemptsLeftByte) ||
+                                   attemptsAllowedByte != 3 || attemptsLeftByte != (bits ? 2 : 3) ||
+                                   readMarker(path, 1500) == 0;
 
-                    const std::set<std::string> verwacht{"kluis.zvk", "Rudavadu.cfg", "Rudavadu.key", "vulling"};
-                    u.kluis.achtergelaten += ruimOp(mnt, verwacht);
+                    const std::set<std::string> expected{"kluis.zvk", "Rudavadu.cfg", "Rudavadu.key", "vulling"};
+                    u.vault.leftBehind += cleanUp(mnt, expected);
                 }
                 ::umount(mnt.c_str());
             }
         }();
-        (void)!::write(pijp[1], &u, sizeof u);
+        (void)!::write(pipeFds[1], &u, sizeof u);
         ::_exit(0);
     }
-    ::close(pijp[1]);
-    const ssize_t n = ::read(pijp[0], &uitslag, sizeof uitslag);
-    ::close(pijp[0]);
+    ::close(pipeFds[1]);
+    const ssize_t n = ::read(pipeFds[0], &roundResult, sizeof roundResult);
+    ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(kind, &status, 0);
-    ASSERT_EQ(n, static_cast<ssize_t>(sizeof uitslag)) << "the child died, status " << status;
-    if (uitslag.overgeslagen) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
-    meld("vault, saves into a full file system", uitslag.kluis);
-    meld("settings, writes into a full file system", uitslag.instellingen);
-    meld("attempt bytes, rewrites on a full file system", uitslag.bits);
-    EXPECT_EQ(uitslag.kluis.verloren, 0);
-    EXPECT_EQ(uitslag.instellingen.verloren, 0);
-    EXPECT_EQ(uitslag.bits.verloren, 0);
-    EXPECT_EQ(uitslag.lekken, 0);
-    EXPECT_EQ(uitslag.opzetMislukt, 0);
+    ASSERT_EQ(n, static_cast<ssize_t>(sizeof roundResult)) << "the child died, status " << status;
+    if (roundResult.skipped) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    report("vault, saves into a full file system", roundResult.vault);
+    report("settings, writes into a full file system", roundResult.settings);
+    report("attempt bytes, rewrites on a full file system", roundResult.bits);
+    EXPECT_EQ(roundResult.vault.lost, 0);
+    EXPECT_EQ(roundResult.settings.lost, 0);
+    EXPECT_EQ(roundResult.bits.lost, 0);
+    EXPECT_EQ(roundResult.leaks, 0);
+    EXPECT_EQ(roundResult.setupFailed, 0);
 }

@@ -20,40 +20,40 @@ using rv::test::TempDir;
 
 namespace {
 
-std::string gevonden(const std::string &doel, const std::string &naam) {
-    const auto pad = std::filesystem::path(RV_TEST_DATA) / "fuzz" / doel / naam;
-    EXPECT_TRUE(std::filesystem::exists(pad)) << pad;
-    return test::readFile(pad.string());
+std::string found(const std::string &target, const std::string &name) {
+    const auto path = std::filesystem::path(RV_TEST_DATA) / "fuzz" / target / name;
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    return test::readFile(path.string());
 }
 
 // Every text of the vault is one line: the record text cannot hold a line break inside a value.
-void verwachtEnkeleRegels(const TGelezen &g) {
-    const auto enkel = [](const std::string &s) { return s.find_first_of("\r\n") == std::string::npos; };
-    for (const auto &groep : g.Groepen) {
-        EXPECT_TRUE(enkel(groep.GroepsNaam));
+void expectSingleLines(const VaultContents &g) {
+    const auto isSingleLine = [](const std::string &s) { return s.find_first_of("\r\n") == std::string::npos; };
+    for (const auto &group : g.groups) {
+        EXPECT_TRUE(isSingleLine(group.groupName));
     }
-    EXPECT_TRUE(enkel(g.GPincode));
-    for (const auto &i : g.Items) {
-        for (const auto *veld :
-             {&i.GroepsNaam, &i.ItemNaam, &i.URL, &i.Gebruikersnaam, &i.Wachtwoord, &i.Extra, &i.EditLoginSequence}) {
-            EXPECT_TRUE(enkel(*veld)) << i.ItemNaam;
+    EXPECT_TRUE(isSingleLine(g.pin));
+    for (const auto &i : g.items) {
+        for (const auto *field :
+             {&i.groupName, &i.itemName, &i.URL, &i.userName, &i.password, &i.Extra, &i.loginSequence}) {
+            EXPECT_TRUE(isSingleLine(*field)) << i.itemName;
         }
-        for (const auto &regel : i.Notitie.value_or(std::vector<std::string>{})) {
-            EXPECT_TRUE(enkel(regel));
+        for (const auto &line : i.notes.value_or(std::vector<std::string>{})) {
+            EXPECT_TRUE(isSingleLine(line));
         }
     }
 }
 
 // A record text read, written and read again gives the same text the second time.
-void verwachtVastPunt(const std::string &tekst) {
-    TKluis eerste;
-    LeesRecordTekst(tekst, eerste);
-    const size_t items = eerste.Items.size();
-    const std::string geschreven = SchrijfRecordTekst(eerste, "5.0").value();
-    TKluis tweede;
-    LeesRecordTekst(geschreven, tweede);
-    EXPECT_LE(tweede.Items.size(), items);
-    EXPECT_EQ(SchrijfRecordTekst(tweede, "5.0").value(), geschreven);
+void expectFixedPoint(const std::string &text) {
+    Vault first;
+    readRecordText(text, first);
+    const size_t items = first.items.size();
+    const std::string written = writeRecordText(first, "5.0").value();
+    Vault second;
+    readRecordText(written, second);
+    EXPECT_LE(second.items.size(), items);
+    EXPECT_EQ(writeRecordText(second, "5.0").value(), written);
 }
 
 } // namespace
@@ -62,92 +62,92 @@ void verwachtVastPunt(const std::string &tekst) {
 // format, a line break inside a value would end the line: the rest of the value became a line of its own, read as
 // a tag when it looks like one. Notes become separate lines; other values keep one line.
 TEST(FuzzRegression, LegacyValuesWithLineBreaksStayOneLine) {
-    TKluis k;
-    k.Groepen = {{"Bank\r\nrekening"}};
-    TItem i{.GroepsNaam = "Bank\r\nrekening", .ItemNaam = "i", .Wachtwoord = "pw\r\t\t<URL: http://evil>"};
-    i.Notitie = std::vector<std::string>{"een\r\ntwee\ndrie", "vier"};
-    k.Items = {i};
-    k.GPincode = "12\n34";
-    THeader h{test::MaakLegacyBestand(k, "geheim"), {}, "3.5"};
-    h.info = CodeerLees(h.data, "geheim");
-    const auto g = VanBestand(h, MaakSleutels("geheim").laag16(), "");
+    Vault k;
+    k.groups = {{"Bank\r\nrekening"}};
+    Item i{.groupName = "Bank\r\nrekening", .itemName = "i", .password = "pw\r\t\t<URL: http://evil>"};
+    i.notes = std::vector<std::string>{"een\r\ntwee\ndrie", "vier"};
+    k.items = {i};
+    k.pin = "12\n34";
+    VaultHeader h{test::makeLegacyFile(k, "geheim"), {}, "3.5"};
+    h.info = unscramble(h.data, "geheim");
+    const auto g = readLegacyVault(h, deriveKeys("geheim").low16(), "");
     ASSERT_TRUE(g.ok());
-    verwachtEnkeleRegels(g.value());
-    ASSERT_EQ(g->Items.size(), 1u);
-    EXPECT_EQ(g->Items[0].Wachtwoord, "pw \t\t<URL: http://evil>");
-    EXPECT_EQ(g->Items[0].GroepsNaam, "Bank rekening");
-    EXPECT_EQ(g->Items[0].Notitie, (std::vector<std::string>{"een", "twee", "drie", "vier"}));
+    expectSingleLines(g.value());
+    ASSERT_EQ(g->items.size(), 1u);
+    EXPECT_EQ(g->items[0].password, "pw \t\t<URL: http://evil>");
+    EXPECT_EQ(g->items[0].groupName, "Bank rekening");
+    EXPECT_EQ(g->items[0].notes, (std::vector<std::string>{"een", "twee", "drie", "vier"}));
 
     // The input the fuzzer found: a damaged legacy file that deciphers to values with line breaks.
-    THeader gevondenBestand{gevonden("vault", "legacy-line-break-in-value"), {}, {}};
-    gevondenBestand.info = CodeerLees(gevondenBestand.data, "geheim");
-    ASSERT_TRUE(HeaderKlopt(gevondenBestand.data));
-    gevondenBestand.GBestandsVersie =
-        std::to_string(gevondenBestand.info.GMajor) + "." + std::to_string(gevondenBestand.info.GMinor);
-    const auto g2 = VanBestand(gevondenBestand, MaakSleutels("geheim").laag16(), "");
-    if (g2) verwachtEnkeleRegels(g2.value());
+    VaultHeader foundFile{found("vault", "legacy-line-break-in-value"), {}, {}};
+    foundFile.info = unscramble(foundFile.data, "geheim");
+    ASSERT_TRUE(headerValid(foundFile.data));
+    foundFile.fileVersion =
+        std::to_string(foundFile.info.majorVersion) + "." + std::to_string(foundFile.info.minorVersion);
+    const auto g2 = readLegacyVault(foundFile, deriveKeys("geheim").low16(), "");
+    if (g2) expectSingleLines(g2.value());
 }
 
 // Two groups of the same name each wrote every item of that name: every save and open doubled the items.
 TEST(FuzzRegression, GroupsOfTheSameNameDoNotMultiplyTheirItems) {
-    const std::string tekst = "<Group>\r\t<Name: G>\r\t<Item>\r\t\t<Name: a>\r\t</Item>\r</Group>\r"
-                              "<Group>\r\t<Name: G>\r\t<Item>\r\t\t<Name: b>\r\t</Item>\r</Group>\r";
-    TKluis k;
-    LeesRecordTekst(tekst, k);
-    ASSERT_EQ(k.Items.size(), 2u);
-    TKluis terug;
-    LeesRecordTekst(SchrijfRecordTekst(k, "5.0").value(), terug);
-    EXPECT_EQ(terug.Items.size(), 2u);
-    verwachtVastPunt(tekst);
-    verwachtVastPunt(gevonden("recordtext", "duplicate-group-name"));
+    const std::string text = "<Group>\r\t<Name: G>\r\t<Item>\r\t\t<Name: a>\r\t</Item>\r</Group>\r"
+                             "<Group>\r\t<Name: G>\r\t<Item>\r\t\t<Name: b>\r\t</Item>\r</Group>\r";
+    Vault k;
+    readRecordText(text, k);
+    ASSERT_EQ(k.items.size(), 2u);
+    Vault back;
+    readRecordText(writeRecordText(k, "5.0").value(), back);
+    EXPECT_EQ(back.items.size(), 2u);
+    expectFixedPoint(text);
+    expectFixedPoint(found("recordtext", "duplicate-group-name"));
     // A multi-byte character where the blank after a tag's colon belongs: half of it made the name invalid UTF-8,
     // read differently (and sorted elsewhere) at the next open.
-    std::string halfChar = gevonden("recordtext", "multibyte-character-after-the-colon");
-    MaakUtf8(halfChar);
-    verwachtVastPunt(halfChar);
+    std::string halfChar = found("recordtext", "multibyte-character-after-the-colon");
+    makeUtf8(halfChar);
+    expectFixedPoint(halfChar);
 
     // An export of chosen groups still writes a group once for every time it was chosen.
-    const std::vector<std::string> gekozen{"G", "G"};
-    TKluis export_;
-    LeesRecordTekst(SchrijfRecordTekst(k, "5.0", &gekozen).value(), export_);
-    EXPECT_EQ(export_.Items.size(), 4u);
+    const std::vector<std::string> chosen{"G", "G"};
+    Vault export_;
+    readRecordText(writeRecordText(k, "5.0", &chosen).value(), export_);
+    EXPECT_EQ(export_.items.size(), 4u);
 }
 
 // Read, written and read again, the settings are what they were (the dialog's OK and every exit write the file).
 TEST(FuzzRegression, SettingsReadBackAsTheyWereWritten) {
     TempDir dir;
-    const std::string pad = dir.file("Rudavadu.cfg");
-    test::writeFile(pad, gevonden("settings", "empty-file"));
+    const std::string path = dir.file("Rudavadu.cfg");
+    test::writeFile(path, found("settings", "empty-file"));
     test::FakeSecretStore keyring;
-    const QDate vandaag(2024, 6, 1);
-    TInstellingen eerste = StandaardInstellingen(vandaag);
-    ASSERT_TRUE(LeesIni(pad, eerste, keyring, vandaag).ok());
-    EXPECT_EQ(eerste.GBFPA, 0);
-    ASSERT_TRUE(SchrijfIni(pad, eerste, keyring).ok());
-    TInstellingen tweede = StandaardInstellingen(vandaag);
-    ASSERT_TRUE(LeesIni(pad, tweede, keyring, vandaag).ok());
-    EXPECT_EQ(tweede.GBFPA, 0) << "an absent BfpAantal reads as 0 and must stay 0, not become 9";
+    const QDate today(2024, 6, 1);
+    Settings first = defaultSettings(today);
+    ASSERT_TRUE(readSettings(path, first, keyring, today).ok());
+    EXPECT_EQ(first.attemptLimit, 0);
+    ASSERT_TRUE(writeSettings(path, first, keyring).ok());
+    Settings second = defaultSettings(today);
+    ASSERT_TRUE(readSettings(path, second, keyring, today).ok());
+    EXPECT_EQ(second.attemptLimit, 0) << "an absent BfpAantal reads as 0 and must stay 0, not become 9";
 
     // A CR inside a line ends the value: the rest is not read, and kept as it was.
-    test::writeFile(pad, gevonden("settings", "carriage-return-inside-a-line"));
-    TInstellingen derde = StandaardInstellingen(vandaag);
-    ASSERT_TRUE(LeesIni(pad, derde, keyring, vandaag).ok());
-    EXPECT_EQ(derde.VURLKeys[2], "ftp://");
-    ASSERT_TRUE(SchrijfIni(pad, derde, keyring).ok());
-    TInstellingen vierde = StandaardInstellingen(vandaag);
-    ASSERT_TRUE(LeesIni(pad, vierde, keyring, vandaag).ok());
-    EXPECT_EQ(vierde.VURLKeys, derde.VURLKeys);
-    EXPECT_NE(test::readFile(pad).find("Key[3]=ftp://\rE]"), std::string::npos);
+    test::writeFile(path, found("settings", "carriage-return-inside-a-line"));
+    Settings third = defaultSettings(today);
+    ASSERT_TRUE(readSettings(path, third, keyring, today).ok());
+    EXPECT_EQ(third.urlKeys[2], "ftp://");
+    ASSERT_TRUE(writeSettings(path, third, keyring).ok());
+    Settings fourth = defaultSettings(today);
+    ASSERT_TRUE(readSettings(path, fourth, keyring, today).ok());
+    EXPECT_EQ(fourth.urlKeys, third.urlKeys);
+    EXPECT_NE(test::readFile(path).find("Key[3]=ftp://\rE]"), std::string::npos);
 }
 
 // The backup copy of a vault counts attempts as the vault does, also when the vault's name begins like a backup's.
 TEST(FuzzRegression, BackupOfEveryVaultNameIsAVaultName) {
     const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 58));
-    const std::vector<std::string> namen{"/a/.zvk.bakl.zvk", "/a/Kluis.zvk", "x.zvk.bak.zvk",
-                                         gevonden("backupname", "vault-name-starting-with-zvk-bak")};
-    for (const auto &naam : namen) {
-        ASSERT_TRUE(IsKluisBestandsnaam(naam)) << naam;
-        EXPECT_TRUE(IsKluisBestandsnaam(BackupNaam(naam, moment, "5.0"))) << naam;
+    const std::vector<std::string> names{"/a/.zvk.bakl.zvk", "/a/Kluis.zvk", "x.zvk.bak.zvk",
+                                         found("backupname", "vault-name-starting-with-zvk-bak")};
+    for (const auto &name : names) {
+        ASSERT_TRUE(isVaultFileName(name)) << name;
+        EXPECT_TRUE(isVaultFileName(backupName(name, moment, "5.0"))) << name;
     }
-    EXPECT_FALSE(IsKluisBestandsnaam("/a/.zvk.bak20240101_000000#5.0")); // no vault name before the backup part
+    EXPECT_FALSE(isVaultFileName("/a/.zvk.bak20240101_000000#5.0")); // no vault name before the backup part
 }

@@ -13,18 +13,18 @@
 using namespace rv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::string tekst(reinterpret_cast<const char *>(data), size);
-    (void)LeesDatum(tekst);
-    MaakUtf8(tekst);
-    if (!IsGeldigeUtf8(tekst)) std::abort();
+    std::string text(reinterpret_cast<const char *>(data), size);
+    (void)parseDate(text);
+    makeUtf8(text);
+    if (!isValidUtf8(text)) std::abort();
 
-    TKluis eerste;
-    LeesRecordTekst(tekst, eerste);
-    const std::string geschreven = SchrijfRecordTekst(eerste, "5.0").value();
+    Vault first;
+    readRecordText(text, first);
+    const std::string written = writeRecordText(first, "5.0").value();
 
-    TKluis tweede;
-    LeesRecordTekst(geschreven, tweede);
-    if (tweede.GPincode != eerste.GPincode) std::abort();
-    if (SchrijfRecordTekst(tweede, "5.0").value() != geschreven) std::abort();
+    Vault second;
+    readRecordText(written, second);
+    if (second.pin != first.pin) std::abort();
+    if (writeRecordText(second, "5.0").value() != written) std::abort();
     return 0;
 }

@@ -16,46 +16,48 @@ using namespace rv;
 namespace {
 
 // A folder of this process for the settings file and its key file (on a RAM file system where there is one).
-const std::string &map() {
-    static const std::string pad = [] {
+const std::string &folder() {
+    static const std::string path = [] {
         const char *tmp = std::getenv("TMPDIR");
         std::string basis = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp && *tmp ? tmp : "/tmp");
         std::string m = basis + "/rv-fuzz-settings-XXXXXX";
         if (!::mkdtemp(m.data())) std::abort();
         return m;
     }();
-    return pad;
+    return path;
 }
 
-bool gelijk(const TInstellingen &a, const TInstellingen &b) {
-    return a.VTaal == b.VTaal && a.VStandaardPauze == b.VStandaardPauze && a.GGroupSorted == b.GGroupSorted &&
-           a.GItemSorted == b.GItemSorted && a.GDatumMelding == b.GDatumMelding && a.VAutoUpdate == b.VAutoUpdate &&
-           a.VUpdateInterval == b.VUpdateInterval && a.VLastDate == b.VLastDate && a.VUpdateDate == b.VUpdateDate &&
-           a.VWorkFolder == b.VWorkFolder && a.VSMode == b.VSMode && a.GPinProtect == b.GPinProtect &&
-           a.GProtectTime == b.GProtectTime && a.GPinMinimize == b.GPinMinimize && a.GKeyboardSize == b.GKeyboardSize &&
-           a.GStealthMode == b.GStealthMode && a.GKB_Enlarge == b.GKB_Enlarge && a.GKB_Bold == b.GKB_Bold &&
-           a.GKB_LastVisible == b.GKB_LastVisible && a.GKB_Time == b.GKB_Time && a.VURLKeys == b.VURLKeys &&
-           a.VUserKeys == b.VUserKeys && a.GBFP == b.GBFP && a.GBFPA == b.GBFPA && a.GMail == b.GMail &&
-           a.GSMTPHost == b.GSMTPHost && a.GSMTPPort == b.GSMTPPort && a.GSMTPUser == b.GSMTPUser &&
-           a.GSMTPPwd == b.GSMTPPwd && a.GSMTPPwdOnleesbaar == b.GSMTPPwdOnleesbaar && a.GCheckPwned == b.GCheckPwned &&
-           a.GBackup == b.GBackup && a.LaatsteBestand == b.LaatsteBestand;
+bool equal(const Settings &a, const Settings &b) {
+    return a.language == b.language && a.defaultPause == b.defaultPause && a.groupsSorted == b.groupsSorted &&
+           a.itemsSorted == b.itemsSorted && a.expiryMessages == b.expiryMessages && a.autoUpdateOn == b.autoUpdateOn &&
+           a.updateInterval == b.updateInterval && a.lastUpdateCheck == b.lastUpdateCheck &&
+           a.nextUpdateCheck == b.nextUpdateCheck && a.workFolder == b.workFolder && a.messageLevel == b.messageLevel &&
+           a.pinProtect == b.pinProtect && a.protectMinutes == b.protectMinutes && a.pinMinimize == b.pinMinimize &&
+           a.keyboardSize == b.keyboardSize && a.stealthMode == b.stealthMode &&
+           a.keyboardEnlarge == b.keyboardEnlarge && a.keyboardBold == b.keyboardBold &&
+           a.keyboardLastVisible == b.keyboardLastVisible && a.keyboardTime == b.keyboardTime &&
+           a.urlKeys == b.urlKeys && a.userKeys == b.userKeys && a.bruteForceProtection == b.bruteForceProtection &&
+           a.attemptLimit == b.attemptLimit && a.mailEnabled == b.mailEnabled && a.smtpHost == b.smtpHost &&
+           a.smtpPort == b.smtpPort && a.smtpUser == b.smtpUser && a.smtpPassword == b.smtpPassword &&
+           a.unrecoverableSmtpPassword == b.unrecoverableSmtpPassword && a.checkPwned == b.checkPwned &&
+           a.makeBackups == b.makeBackups && a.lastFile == b.lastFile;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string pad = map() + "/Rudavadu.cfg";
-    if (!WriteFileAtomically(pad, std::string(reinterpret_cast<const char *>(data), size))) std::abort();
-    ::unlink((map() + "/Rudavadu.key").c_str()); // each input starts without a key file
+    const std::string path = folder() + "/Rudavadu.cfg";
+    if (!writeFileAtomically(path, std::string(reinterpret_cast<const char *>(data), size))) std::abort();
+    ::unlink((folder() + "/Rudavadu.key").c_str()); // each input starts without a key file
 
-    const QDate vandaag(2024, 6, 1);
+    const QDate today(2024, 6, 1);
     test::FakeSecretStore keyring; // a fresh, empty keyring: a "keyring:" value reads as lost and is kept
-    TInstellingen eerste = StandaardInstellingen(vandaag);
-    const auto gelezen = LeesIni(pad, eerste, keyring, vandaag);
-    if (!gelezen.ok()) std::abort();
+    Settings first = defaultSettings(today);
+    const auto loaded = readSettings(path, first, keyring, today);
+    if (!loaded.ok()) std::abort();
 
-    if (!SchrijfIni(pad, eerste, keyring)) std::abort();
-    TInstellingen tweede = StandaardInstellingen(vandaag);
-    if (!LeesIni(pad, tweede, keyring, vandaag).ok() || !gelijk(eerste, tweede)) std::abort();
+    if (!writeSettings(path, first, keyring)) std::abort();
+    Settings second = defaultSettings(today);
+    if (!readSettings(path, second, keyring, today).ok() || !equal(first, second)) std::abort();
     return 0;
 }

@@ -17,36 +17,36 @@ using namespace rv;
 namespace {
 
 // A folder of this process with a key file, made once.
-const std::string &sleutelBestand() {
-    static const std::string pad = [] {
+const std::string &keyFile() {
+    static const std::string path = [] {
         const char *tmp = std::getenv("TMPDIR");
-        std::string map = std::string(tmp && *tmp ? tmp : "/tmp") + "/rv-fuzz-smtp-XXXXXX";
-        if (!::mkdtemp(map.data())) std::abort();
-        return map + "/" + std::string(SMTPSleutelbestand);
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/rv-fuzz-smtp-XXXXXX";
+        if (!::mkdtemp(folder.data())) std::abort();
+        return folder + "/" + std::string(SMTPKeyFile);
     }();
-    return pad;
+    return path;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string waarde(reinterpret_cast<const char *>(data), size);
-    test::FakeSecretStore geenKeyring;
-    geenKeyring.isAvailable = false;
+    const std::string value(reinterpret_cast<const char *>(data), size);
+    test::FakeSecretStore noKeyring;
+    noKeyring.isAvailable = false;
 
     // The old digit form gives valid UTF-8 (codes up to 960) or an error.
-    if (auto oud = DecodeerBase31(waarde); oud && !IsGeldigeUtf8(oud->reveal())) std::abort();
+    if (auto old = decodeBase31(value); old && !isValidUtf8(old->reveal())) std::abort();
 
     // Whatever the settings file holds: a password or an error, never a crash. The sealed form needs the key file.
-    const std::string &sleutel = sleutelBestand();
-    (void)SMTPPwdUitIni(waarde, geenKeyring, sleutel);
-    (void)SMTPPwdUitIni(std::string(SMTPSealedMarker) + waarde, geenKeyring, sleutel);
+    const std::string &key = keyFile();
+    (void)smtpPasswordFromIni(value, noKeyring, key);
+    (void)smtpPasswordFromIni(std::string(SMTPSealedMarker) + value, noKeyring, key);
 
     // The input as a password: sealed, then opened again, it is itself.
-    const Secret pwd(waarde);
-    auto opgeslagen = SMTPPwdNaarIni(pwd, geenKeyring, sleutel);
-    if (!opgeslagen) std::abort();
-    auto terug = SMTPPwdUitIni(*opgeslagen, geenKeyring, sleutel);
-    if (!terug || !(*terug == pwd)) std::abort();
+    const Secret pwd(value);
+    auto stored = smtpPasswordToIni(pwd, noKeyring, key);
+    if (!stored) std::abort();
+    auto back = smtpPasswordFromIni(*stored, noKeyring, key);
+    if (!back || !(*back == pwd)) std::abort();
     return 0;
 }

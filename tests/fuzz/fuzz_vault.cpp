@@ -18,21 +18,20 @@ using namespace rv;
 namespace {
 
 // The password of the saved files in the seed corpus.
-constexpr const char *Wachtwoord = "geheim";
+constexpr const char *password = "geheim";
 
 // What a successful read must hold whatever the input: items belong to named groups or to none, and nothing holds
 // a line break (the record text could not write it back).
-void controleer(const Result<TGelezen> &g) {
+void check(const Result<VaultContents> &g) {
     if (!g) return;
-    const auto zonderRegeleinde = [](const std::string &s) { return s.find_first_of("\r\n") == std::string::npos; };
-    for (const auto &groep : g->Groepen)
-        if (!zonderRegeleinde(groep.GroepsNaam)) std::abort();
-    for (const auto &item : g->Items) {
-        if (!zonderRegeleinde(item.ItemNaam) || !zonderRegeleinde(item.Wachtwoord) || !zonderRegeleinde(item.URL))
-            std::abort();
-        if (item.Notitie)
-            for (const auto &regel : *item.Notitie)
-                if (!zonderRegeleinde(regel)) std::abort();
+    const auto hasNoLineBreak = [](const std::string &s) { return s.find_first_of("\r\n") == std::string::npos; };
+    for (const auto &group : g->groups)
+        if (!hasNoLineBreak(group.groupName)) std::abort();
+    for (const auto &item : g->items) {
+        if (!hasNoLineBreak(item.itemName) || !hasNoLineBreak(item.password) || !hasNoLineBreak(item.URL)) std::abort();
+        if (item.notes)
+            for (const auto &line : *item.notes)
+                if (!hasNoLineBreak(line)) std::abort();
     }
 }
 
@@ -40,41 +39,42 @@ void controleer(const Result<TGelezen> &g) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string input(reinterpret_cast<const char *>(data), size);
-    const TSleutels nul{};
+    const CipherKeys zero{};
 
     // As a scrambled file: unscramble with the password, the header check, then the reader of the file's version, as
     // an open does. The seed corpus holds files saved with this password.
     {
-        static const TSleutels sleutels = MaakSleutels(Wachtwoord);
-        std::string bestand = input;
-        const TCodeerInfo info = CodeerLees(bestand, Wachtwoord);
-        if (HeaderKlopt(bestand)) {
-            THeader h{bestand, info, std::to_string(info.GMajor) + "." + std::to_string(info.GMinor)};
-            controleer(info.GMajor >= 4 ? Importeer(h, sleutels, "0000") : VanBestand(h, sleutels.laag16(), "0000"));
+        static const CipherKeys keys = deriveKeys(password);
+        std::string file = input;
+        const ScrambleInfo info = unscramble(file, password);
+        if (headerValid(file)) {
+            VaultHeader h{file, info, std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion)};
+            check(info.majorVersion >= 4 ? readCurrentVault(h, keys, "0000")
+                                         : readLegacyVault(h, keys.low16(), "0000"));
         }
     }
 
     // As the unscrambled stream, through the current reader and the legacy reader whatever the header says.
-    (void)HeaderKlopt(input);
-    THeader rauw{input, {9, 9, 0, 0}, "9.9"};
-    controleer(Importeer(rauw, nul, "0000"));
-    rauw.GBestandsVersie = "3.5";
-    controleer(VanBestand(rauw, nul, "0000"));
+    (void)headerValid(input);
+    VaultHeader raw{input, {9, 9, 0, 0}, "9.9"};
+    check(readCurrentVault(raw, zero, "0000"));
+    raw.fileVersion = "3.5";
+    check(readLegacyVault(raw, zero, "0000"));
 
     // As the blocks of a legacy file, split at '|', so that the scanner of the blocks gets arbitrary text.
     std::string legacy;
-    SchrijfLengteString(legacy, "Rudavadu\rVersion 3.5.0.0\rx");
+    appendLengthString(legacy, "Rudavadu\rVersion 3.5.0.0\rx");
     size_t begin = 0;
-    bool eerste = true;
+    bool first = true;
     while (begin <= input.size()) {
-        size_t eind = input.find('|', begin);
-        if (eind == std::string::npos) eind = input.size();
-        std::string blok = input.substr(begin, eind - begin);
-        if (eerste) blok = "[10]" + blok;
-        eerste = false;
-        SchrijfLengteString(legacy, EncryptRaw(blok, GetVersionNumber(2, "3.5"), 0, 0));
-        begin = eind + 1;
+        size_t endAt = input.find('|', begin);
+        if (endAt == std::string::npos) endAt = input.size();
+        std::string block = input.substr(begin, endAt - begin);
+        if (first) block = "[10]" + block;
+        first = false;
+        appendLengthString(legacy, encryptRaw(block, versionTweak(2, "3.5"), 0, 0));
+        begin = endAt + 1;
     }
-    controleer(VanBestand(THeader{legacy, {3, 5, 0, 0}, "3.5"}, nul, "0000"));
+    check(readLegacyVault(VaultHeader{legacy, {3, 5, 0, 0}, "3.5"}, zero, "0000"));
     return 0;
 }

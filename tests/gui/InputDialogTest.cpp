@@ -16,89 +16,89 @@ namespace {
 QLineEdit *edtInput(QDialog *d) {
     return d->findChild<QLineEdit *>("edtInput");
 }
-QPushButton *knop(QDialog *d, const char *naam) {
-    return d->findChild<QPushButton *>(naam);
+QPushButton *button(QDialog *d, const char *name) {
+    return d->findChild<QPushButton *>(name);
 }
-QToolButton *oog(QDialog *d) {
+QToolButton *eyeButton(QDialog *d) {
     return d->findChild<QToolButton *>("KSpeedButton1");
 }
 
 // What the dialog showed when it was answered.
-struct Gezien {
-    QString caption, msg, tekst, ok, cancel;
+struct Seen {
+    QString caption, msg, text, ok, cancel;
     QLineEdit::EchoMode echo = QLineEdit::Normal;
-    bool focusOpVeld = false;
-    bool oogZichtbaar = false;
-    rv::TfrmInput *dialoog = nullptr;
+    bool focusOnField = false;
+    bool eyeVisible = false;
+    rv::InputDialog *dialog = nullptr;
 };
 
-// Calls InputForm; the answer sees the dialog, then ends it: "ok" after typing typ, "cancel", "escape" or "close".
-bool vraag(QWidget *parent, bool Msk, QString &S, const QString &manier, const QString &typ = {},
-           Gezien *gezien = nullptr, int VTaal = rv::C_NL, const rv::TInvoerHulp &hulp = {}) {
-    bool beantwoord = false;
-    ModalAnswer<rv::TfrmInput> antwoord([&](rv::TfrmInput *d) {
-        if (gezien) {
-            *gezien = {d->windowTitle(),
-                       d->findChild<QLabel *>("lblMsg")->text(),
-                       edtInput(d)->text(),
-                       knop(d, "btnOK")->text(),
-                       knop(d, "btnCancel")->text(),
-                       edtInput(d)->echoMode(),
-                       d->focusWidget() == edtInput(d),
-                       oog(d)->isVisibleTo(d),
-                       d};
+// Calls askInput; the answer sees the dialog, then ends it: "ok" after typing typeText, "cancel", "escape" or "close".
+bool question(QWidget *parent, bool masked, QString &S, const QString &how, const QString &typeText = {},
+              Seen *seen = nullptr, int language = rv::C_NL, const rv::InputHooks &hooks = {}) {
+    bool answeredIt = false;
+    ModalAnswer<rv::InputDialog> answer([&](rv::InputDialog *d) {
+        if (seen) {
+            *seen = {d->windowTitle(),
+                     d->findChild<QLabel *>("lblMsg")->text(),
+                     edtInput(d)->text(),
+                     button(d, "btnOK")->text(),
+                     button(d, "btnCancel")->text(),
+                     edtInput(d)->echoMode(),
+                     d->focusWidget() == edtInput(d),
+                     eyeButton(d)->isVisibleTo(d),
+                     d};
         }
-        if (manier == "ok") {
+        if (how == "ok") {
             edtInput(d)->setText(QString());
-            QTest::keyClicks(edtInput(d), typ);
-            QTest::mouseClick(knop(d, "btnOK"), Qt::LeftButton);
-        } else if (manier == "enter") {
+            QTest::keyClicks(edtInput(d), typeText);
+            QTest::mouseClick(button(d, "btnOK"), Qt::LeftButton);
+        } else if (how == "enter") {
             QTest::keyClick(edtInput(d), Qt::Key_Return);
-        } else if (manier == "cancel") {
-            QTest::mouseClick(knop(d, "btnCancel"), Qt::LeftButton);
-        } else if (manier == "escape") {
+        } else if (how == "cancel") {
+            QTest::mouseClick(button(d, "btnCancel"), Qt::LeftButton);
+        } else if (how == "escape") {
             QTest::keyClick(edtInput(d), Qt::Key_Escape);
         } else {
             d->close();
         }
-        beantwoord = true;
+        answeredIt = true;
     });
-    const bool uit = rv::InputForm(parent, VTaal, QStringLiteral("Groep hernoemen"),
-                                   QStringLiteral("Geef nieuwe naam:"), Msk, S, hulp);
-    if (!beantwoord) qWarning("the input dialog never came");
-    return beantwoord && uit;
+    const bool out = rv::askInput(parent, language, QStringLiteral("Groep hernoemen"),
+                                  QStringLiteral("Geef nieuwe naam:"), masked, S, hooks);
+    if (!answeredIt) qWarning("the input dialog never came");
+    return answeredIt && out;
 }
 
 } // namespace
 
-class TfrmInputTest : public QObject {
+class InputDialogTest : public QObject {
     Q_OBJECT
-    QWidget m_venster;
+    QWidget m_window;
 
 private slots:
     void initTestCase() {
-        m_venster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_venster));
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
     }
 
     void showsTheQuestionAndTheStartText() {
         QString S = QStringLiteral("Bank");
-        Gezien gezien;
-        QVERIFY(vraag(&m_venster, false, S, "enter", {}, &gezien, rv::C_UK));
+        Seen seen;
+        QVERIFY(question(&m_window, false, S, "enter", {}, &seen, rv::C_UK));
         QCOMPARE(S, QStringLiteral("Bank"));
-        QCOMPARE(gezien.caption, QStringLiteral("Groep hernoemen"));
-        QCOMPARE(gezien.msg, QStringLiteral("Geef nieuwe naam:"));
-        QCOMPARE(gezien.tekst, QStringLiteral("Bank"));
-        QCOMPARE(gezien.ok, QStringLiteral("OK"));
-        QCOMPARE(gezien.cancel, QStringLiteral("Cancel"));
-        QVERIFY(gezien.focusOpVeld);
-        QCOMPARE(gezien.dialoog->parentWidget(), &m_venster);
+        QCOMPARE(seen.caption, QStringLiteral("Groep hernoemen"));
+        QCOMPARE(seen.msg, QStringLiteral("Geef nieuwe naam:"));
+        QCOMPARE(seen.text, QStringLiteral("Bank"));
+        QCOMPARE(seen.ok, QStringLiteral("OK"));
+        QCOMPARE(seen.cancel, QStringLiteral("Cancel"));
+        QVERIFY(seen.focusOnField);
+        QCOMPARE(seen.dialog->parentWidget(), &m_window);
     }
 
     void endings_data() {
-        QTest::addColumn<QString>("manier");
-        QTest::addColumn<QString>("typ");
-        QTest::addColumn<bool>("verwacht");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typeText");
+        QTest::addColumn<bool>("expected");
         QTest::addColumn<QString>("S");
         QTest::newRow("OK") << "ok"
                             << "Werk" << true << "Werk";
@@ -115,22 +115,22 @@ private slots:
     }
 
     void endings() {
-        QFETCH(QString, manier);
-        QFETCH(QString, typ);
-        QFETCH(bool, verwacht);
+        QFETCH(QString, how);
+        QFETCH(QString, typeText);
+        QFETCH(bool, expected);
         QFETCH(QString, S);
-        QString invoer = QStringLiteral("Bank");
-        Gezien gezien;
-        QCOMPARE(vraag(&m_venster, false, invoer, manier, typ, &gezien), verwacht);
-        QCOMPARE(invoer, S);
+        QString askLine = QStringLiteral("Bank");
+        Seen seen;
+        QCOMPARE(question(&m_window, false, askLine, how, typeText, &seen), expected);
+        QCOMPARE(askLine, S);
         // The field keeps nothing once the dialog is closed.
-        QVERIFY(edtInput(gezien.dialoog)->text().isEmpty());
+        QVERIFY(edtInput(seen.dialog)->text().isEmpty());
     }
 
     // OK and every kind of cancel write their debug entries while the dialog is still open and once it is closed.
     void okAndCancelWriteDebugEntriesAroundTheClosing_data() {
-        QTest::addColumn<QString>("manier");
-        QTest::addColumn<QString>("Pr");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("origin");
         QTest::newRow("OK") << "ok"
                             << "btnOkClick";
         QTest::newRow("Enter") << "enter"
@@ -144,110 +144,110 @@ private slots:
     }
 
     void okAndCancelWriteDebugEntriesAroundTheClosing() {
-        QFETCH(QString, manier);
-        QFETCH(QString, Pr);
+        QFETCH(QString, how);
+        QFETCH(QString, origin);
         QStringList entries;
-        rv::TInvoerHulp hulp;
-        hulp.DebugGen = [&](const char *pr, const char *msg) {
+        rv::InputHooks hooks;
+        hooks.debugEntry = [&](const char *entryOrigin, const char *msg) {
             const bool open = QApplication::activeModalWidget() != nullptr;
-            entries << QString::fromLatin1(pr) + ": " + msg + (open ? " (open)" : " (closed)");
+            entries << QString::fromLatin1(entryOrigin) + ": " + msg + (open ? " (open)" : " (closed)");
         };
         QString S = QStringLiteral("Bank");
-        vraag(&m_venster, false, S, manier, "Werk", nullptr, rv::C_NL, hulp);
-        QCOMPARE(entries, (QStringList{Pr + ": before Close (open)", Pr + ": after Close (closed)"}));
+        question(&m_window, false, S, how, "Werk", nullptr, rv::C_NL, hooks);
+        QCOMPARE(entries, (QStringList{origin + ": before Close (open)", origin + ": after Close (closed)"}));
     }
 
     // One dialog serves both calls; the second call's cancel must not return the first call's text.
     void secondCallClosedGivesNothingOfTheFirst() {
         QString S;
-        Gezien eerste, tweede;
-        QVERIFY(vraag(&m_venster, true, S, "ok", "Geheim-1", &eerste));
+        Seen first, second;
+        QVERIFY(question(&m_window, true, S, "ok", "Geheim-1", &first));
         QCOMPARE(S, QStringLiteral("Geheim-1"));
         QString S2 = QStringLiteral("start");
-        QVERIFY(!vraag(&m_venster, true, S2, "close", {}, &tweede));
+        QVERIFY(!question(&m_window, true, S2, "close", {}, &second));
         QVERIFY(S2.isEmpty());
-        QCOMPARE(tweede.dialoog, eerste.dialoog);
-        QCOMPARE(tweede.tekst, QStringLiteral("start"));
+        QCOMPARE(second.dialog, first.dialog);
+        QCOMPARE(second.text, QStringLiteral("start"));
     }
 
     void maskAndEyeFollowEachCall() {
         QString S = QStringLiteral("geheim");
-        Gezien gezien;
-        QVERIFY(vraag(&m_venster, true, S, "enter", {}, &gezien));
-        QCOMPARE(gezien.echo, QLineEdit::Password);
-        QVERIFY(gezien.oogZichtbaar);
+        Seen seen;
+        QVERIFY(question(&m_window, true, S, "enter", {}, &seen));
+        QCOMPARE(seen.echo, QLineEdit::Password);
+        QVERIFY(seen.eyeVisible);
 
         S = QStringLiteral("zichtbaar");
-        QVERIFY(vraag(&m_venster, false, S, "enter", {}, &gezien));
-        QCOMPARE(gezien.echo, QLineEdit::Normal);
-        QVERIFY(!gezien.oogZichtbaar);
+        QVERIFY(question(&m_window, false, S, "enter", {}, &seen));
+        QCOMPARE(seen.echo, QLineEdit::Normal);
+        QVERIFY(!seen.eyeVisible);
 
         S.clear();
-        QVERIFY(vraag(&m_venster, true, S, "enter", {}, &gezien));
-        QCOMPARE(gezien.echo, QLineEdit::Password);
-        QVERIFY(!gezien.oogZichtbaar);
+        QVERIFY(question(&m_window, true, S, "enter", {}, &seen));
+        QCOMPARE(seen.echo, QLineEdit::Password);
+        QVERIFY(!seen.eyeVisible);
     }
 
     void eyeVisibleWhileMaskedFieldHasText() {
-        bool getest = false;
-        ModalAnswer<rv::TfrmInput> antwoord([&](rv::TfrmInput *d) {
+        bool tested = false;
+        ModalAnswer<rv::InputDialog> answer([&](rv::InputDialog *d) {
             QLineEdit *edt = edtInput(d);
-            QToolButton *eye = oog(d);
-            const bool leegVerborgen = !eye->isVisibleTo(d);
+            QToolButton *eye = eyeButton(d);
+            const bool hiddenWhenEmpty = !eye->isVisibleTo(d);
             QTest::keyClicks(edt, "p");
-            const bool zichtbaar = eye->isVisibleTo(d);
+            const bool visible = eye->isVisibleTo(d);
             QTest::mousePress(eye, Qt::LeftButton);
-            const bool helder = edt->echoMode() == QLineEdit::Normal;
+            const bool inClear = edt->echoMode() == QLineEdit::Normal;
             QTest::mouseRelease(eye, Qt::LeftButton);
-            const bool gemaskeerd = edt->echoMode() == QLineEdit::Password;
+            const bool maskedAgain = edt->echoMode() == QLineEdit::Password;
             QTest::keyClick(edt, Qt::Key_Backspace);
-            getest = leegVerborgen && zichtbaar && helder && gemaskeerd && !eye->isVisibleTo(d) &&
+            tested = hiddenWhenEmpty && visible && inClear && maskedAgain && !eye->isVisibleTo(d) &&
                      eye->focusPolicy() == Qt::NoFocus;
             d->reject();
         });
         QString S;
-        rv::InputForm(&m_venster, rv::C_NL, QStringLiteral("PIN"), QStringLiteral("Pincode:"), true, S);
-        QVERIFY(antwoord.answered());
-        QVERIFY(getest);
+        rv::askInput(&m_window, rv::C_NL, QStringLiteral("PIN"), QStringLiteral("Pincode:"), true, S);
+        QVERIFY(answer.answered());
+        QVERIFY(tested);
     }
 
     void keyboardGetsTheMessageAndTheMask_data() {
-        QTest::addColumn<bool>("strikt");
-        QTest::addColumn<bool>("Msk");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<bool>("masked");
         QTest::newRow("double-click, masked") << false << true;
         QTest::newRow("double-click, plain") << false << false;
         QTest::newRow("strict stealth") << true << true;
     }
 
     void keyboardGetsTheMessageAndTheMask() {
-        QFETCH(bool, strikt);
-        QFETCH(bool, Msk);
-        QStringList captions, teksten;
-        QList<bool> maskers;
-        rv::TInvoerHulp hulp;
-        if (strikt) hulp.GStealthMode = [] { return 2; };
-        hulp.Keyboard = [&](const QString &caption, QString &tekst, bool masker) {
+        QFETCH(bool, strict);
+        QFETCH(bool, masked);
+        QStringList captions, texts;
+        QList<bool> maskedFlags;
+        rv::InputHooks hooks;
+        if (strict) hooks.stealthMode = [] { return 2; };
+        hooks.Keyboard = [&](const QString &caption, QString &text, bool isMasked) {
             captions << caption;
-            teksten << tekst;
-            maskers << masker;
-            tekst = QStringLiteral("getypt");
+            texts << text;
+            maskedFlags << isMasked;
+            text = QStringLiteral("getypt");
             return true;
         };
-        ModalAnswer<rv::TfrmInput> antwoord([&](rv::TfrmInput *d) {
-            if (!strikt) QTest::mouseDClick(edtInput(d), Qt::LeftButton);
+        ModalAnswer<rv::InputDialog> answer([&](rv::InputDialog *d) {
+            if (!strict) QTest::mouseDClick(edtInput(d), Qt::LeftButton);
             QTRY_COMPARE(captions.size(), 1);
-            QTest::mouseClick(knop(d, "btnOK"), Qt::LeftButton);
+            QTest::mouseClick(button(d, "btnOK"), Qt::LeftButton);
         });
         QString S = QStringLiteral("begin");
-        QVERIFY(rv::InputForm(&m_venster, rv::C_UK, QStringLiteral("PIN"), QStringLiteral("Pincode:"), Msk, S, hulp));
-        QVERIFY(antwoord.answered());
+        QVERIFY(rv::askInput(&m_window, rv::C_UK, QStringLiteral("PIN"), QStringLiteral("Pincode:"), masked, S, hooks));
+        QVERIFY(answer.answered());
         QCOMPARE(S, QStringLiteral("getypt"));
         QCOMPARE(captions, QStringList{QStringLiteral("Keyboard: Pincode:")});
         // Not emptied first, even in strict stealth mode.
-        QCOMPARE(teksten, QStringList{QStringLiteral("begin")});
-        QCOMPARE(maskers, QList<bool>{Msk});
+        QCOMPARE(texts, QStringList{QStringLiteral("begin")});
+        QCOMPARE(maskedFlags, QList<bool>{masked});
     }
 };
 
-QTEST_MAIN(TfrmInputTest)
+QTEST_MAIN(InputDialogTest)
 #include "InputDialogTest.moc"

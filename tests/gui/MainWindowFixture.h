@@ -17,46 +17,47 @@ namespace rv::test {
 
 // The real main window on the offscreen platform, with scripted answers, a clock that stands still, an in-memory
 // clipboard and keyring, and a configuration folder of its own.
-inline const std::string Wachtwoord = "Paard-Batterij-Niet";
+inline const std::string password = "Paard-Batterij-Niet";
 inline const std::string Pincode = "86421357";
 
 class MainWindowFixture : public ::testing::Test {
 protected:
     TempDir config;
-    TempDir kluizen;
+    TempDir vaults;
     FakeSecretStore store;
-    FakeClipboard klembord;
-    FakeClock klok;
+    FakeClipboard clipboard;
+    FakeClock clock;
     ScriptedPrompter prompter;
-    std::unique_ptr<TForm1> venster;
+    std::unique_ptr<MainWindow> window;
 
     void start(std::vector<std::string> args = {"rudavadu"}) {
-        venster = std::make_unique<TForm1>(TPoorten{store, klok, klembord, config.path(), std::move(args), &prompter});
-        venster->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return venster->isGestart(); }, 10000));
+        window =
+            std::make_unique<MainWindow>(AppPorts{store, clock, clipboard, config.path(), std::move(args), &prompter});
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStarted(); }, 10000));
     }
 
-    void sluit() {
-        venster->close();
-        venster.reset();
+    void closing() {
+        window->close();
+        window.reset();
     }
 
     std::string cfg() const { return config.file("Rudavadu.cfg"); }
 
     // A vault on disk holding one item with a secret password and the PIN.
-    std::string maakKluis(const std::string &naam, int pogingen = 0) {
-        TKluis k;
-        k.Bestand = kluizen.file(naam);
-        k.GWachtwoord = Secret(Wachtwoord);
-        k.GPincode = Pincode;
-        k.Groepen = {{"Bank"}};
-        k.Items.push_back({.GroepsNaam = "Bank", .ItemNaam = "Spaarrekening", .Wachtwoord = "Zeer-Geheim-42"});
-        const auto p = static_cast<uint8_t>(pogingen);
-        EXPECT_TRUE(Exporteer(k, MaakSleutels(Wachtwoord), p, p));
-        return k.Bestand;
+    std::string makeVault(const std::string &name, int attempts = 0) {
+        Vault k;
+        k.filePath = vaults.file(name);
+        k.masterPassword = Secret(password);
+        k.pin = Pincode;
+        k.groups = {{"Bank"}};
+        k.items.push_back({.groupName = "Bank", .itemName = "Spaarrekening", .password = "Zeer-Geheim-42"});
+        const auto p = static_cast<uint8_t>(attempts);
+        EXPECT_TRUE(writeVaultFile(k, deriveKeys(password), p, p));
+        return k.filePath;
     }
 
-    static QStringList lijst(QListWidget *l) {
+    static QStringList texts(QListWidget *l) {
         QStringList s;
         for (int i = 0; i < l->count(); ++i)
             s << l->item(i)->text();

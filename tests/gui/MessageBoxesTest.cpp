@@ -11,9 +11,9 @@ using rv::test::ModalAnswer;
 
 namespace {
 
-QPushButton *knop(QMessageBox *box, const QString &tekst) {
+QPushButton *button(QMessageBox *box, const QString &text) {
     for (QAbstractButton *b : box->buttons())
-        if (b->text() == tekst) return qobject_cast<QPushButton *>(b);
+        if (b->text() == text) return qobject_cast<QPushButton *>(b);
     return nullptr;
 }
 
@@ -21,37 +21,37 @@ QPushButton *knop(QMessageBox *box, const QString &tekst) {
 
 class MessageBoxesTest : public QObject {
     Q_OBJECT
-    QWidget m_venster;
+    QWidget m_window;
 
 private slots:
     void initTestCase() {
-        m_venster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_venster));
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
     }
 
-    void toonBerichtShowsThePlainTextUnderTheProgramName() {
-        QString caption, tekst;
-        int knoppen = 0;
-        QMessageBox::Icon icoon = QMessageBox::Critical;
-        ModalAnswer<QMessageBox> antwoord([&](QMessageBox *box) {
+    void showMessageShowsThePlainTextUnderTheProgramName() {
+        QString caption, text;
+        int buttons = 0;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        ModalAnswer<QMessageBox> answer([&](QMessageBox *box) {
             caption = box->windowTitle();
-            tekst = box->text();
-            knoppen = static_cast<int>(box->buttons().size());
-            icoon = box->icon();
+            text = box->text();
+            buttons = static_cast<int>(box->buttons().size());
+            icon = box->icon();
             box->button(QMessageBox::Ok)->click();
         });
-        rv::ToonBericht(&m_venster, QStringLiteral("Bestand bewaard."));
-        QVERIFY(antwoord.answered());
+        rv::showMessage(&m_window, QStringLiteral("Bestand bewaard."));
+        QVERIFY(answer.answered());
         QCOMPARE(caption, QStringLiteral("Rudavadu"));
-        QCOMPARE(tekst, QStringLiteral("Bestand bewaard."));
-        QCOMPARE(knoppen, 1);
-        QCOMPARE(icoon, QMessageBox::NoIcon);
+        QCOMPARE(text, QStringLiteral("Bestand bewaard."));
+        QCOMPARE(buttons, 1);
+        QCOMPARE(icon, QMessageBox::NoIcon);
     }
 
-    void vraagBevestigingIsTrueOnlyForYes_data() {
-        QTest::addColumn<int>("VTaal");
-        QTest::addColumn<QString>("manier");
-        QTest::addColumn<bool>("verwacht");
+    void askConfirmationIsTrueOnlyForYes_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("expected");
         QTest::newRow("yes clicked") << rv::C_UK << "Yes" << true;
         QTest::newRow("ja clicked") << rv::C_NL << "Ja" << true;
         QTest::newRow("no clicked") << rv::C_UK << "No" << false;
@@ -60,64 +60,64 @@ private slots:
         QTest::newRow("close box") << rv::C_NL << "close" << false;
     }
 
-    void vraagBevestigingIsTrueOnlyForYes() {
-        QFETCH(int, VTaal);
-        QFETCH(QString, manier);
-        QFETCH(bool, verwacht);
-        ModalAnswer<QMessageBox> antwoord([&](QMessageBox *box) {
-            if (manier == "enter")
+    void askConfirmationIsTrueOnlyForYes() {
+        QFETCH(int, language);
+        QFETCH(QString, how);
+        QFETCH(bool, expected);
+        ModalAnswer<QMessageBox> answer([&](QMessageBox *box) {
+            if (how == "enter")
                 // To the widget that has the focus, as the keyboard would.
                 QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-            else if (manier == "escape")
+            else if (how == "escape")
                 QTest::keyClick(box, Qt::Key_Escape);
-            else if (manier == "close")
+            else if (how == "close")
                 box->close();
             else
-                knop(box, manier)->click();
+                button(box, how)->click();
         });
-        const bool uit = rv::VraagBevestiging(&m_venster, VTaal, QStringLiteral("Vraag"), QStringLiteral("Zeker?"));
-        QVERIFY(antwoord.answered());
-        QCOMPARE(uit, verwacht);
+        const bool out = rv::askConfirmation(&m_window, language, QStringLiteral("Vraag"), QStringLiteral("Zeker?"));
+        QVERIFY(answer.answered());
+        QCOMPARE(out, expected);
     }
 
-    void vraagBevestigingShowsTheQuestionInTheGivenLanguage_data() {
-        QTest::addColumn<int>("VTaal");
-        QTest::addColumn<QString>("ja");
-        QTest::addColumn<QString>("nee");
+    void askConfirmationShowsTheQuestionInTheGivenLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("no");
         QTest::newRow("Dutch") << rv::C_NL << "Ja"
                                << "Nee";
         QTest::newRow("English") << rv::C_UK << "Yes"
                                  << "No";
     }
 
-    void vraagBevestigingShowsTheQuestionInTheGivenLanguage() {
-        QFETCH(int, VTaal);
-        QFETCH(QString, ja);
-        QFETCH(QString, nee);
-        QStringList teksten;
-        QString caption, vraag, standaard;
-        bool neeIsEscape = false;
-        QMessageBox::Icon icoon = QMessageBox::NoIcon;
-        ModalAnswer<QMessageBox> antwoord([&](QMessageBox *box) {
+    void askConfirmationShowsTheQuestionInTheGivenLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, yes);
+        QFETCH(QString, no);
+        QStringList texts;
+        QString caption, question, defaultText;
+        bool noIsEscape = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        ModalAnswer<QMessageBox> answer([&](QMessageBox *box) {
             for (QAbstractButton *b : box->buttons())
-                teksten << b->text();
+                texts << b->text();
             caption = box->windowTitle();
-            vraag = box->text();
-            icoon = box->icon();
-            standaard = box->defaultButton() ? box->defaultButton()->text() : QString();
-            neeIsEscape = box->escapeButton() == knop(box, nee);
-            knop(box, nee)->click();
+            question = box->text();
+            icon = box->icon();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            noIsEscape = box->escapeButton() == button(box, no);
+            button(box, no)->click();
         });
-        rv::VraagBevestiging(&m_venster, VTaal, QStringLiteral("Verwijderen"), QStringLiteral("Item verwijderen?"));
-        QVERIFY(antwoord.answered());
-        QCOMPARE(teksten.size(), 2);
-        QVERIFY(teksten.contains(ja));
-        QVERIFY(teksten.contains(nee));
+        rv::askConfirmation(&m_window, language, QStringLiteral("Verwijderen"), QStringLiteral("Item verwijderen?"));
+        QVERIFY(answer.answered());
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts.contains(yes));
+        QVERIFY(texts.contains(no));
         QCOMPARE(caption, QStringLiteral("Verwijderen"));
-        QCOMPARE(vraag, QStringLiteral("Item verwijderen?"));
-        QCOMPARE(icoon, QMessageBox::Question);
-        QCOMPARE(standaard, nee);
-        QVERIFY(neeIsEscape);
+        QCOMPARE(question, QStringLiteral("Item verwijderen?"));
+        QCOMPARE(icon, QMessageBox::Question);
+        QCOMPARE(defaultText, no);
+        QVERIFY(noIsEscape);
     }
 };
 

@@ -14,26 +14,26 @@ using rv::test::ModalAnswer;
 
 namespace {
 
-QString tekst(int VTaal, int N) {
-    return QString::fromUtf8(rv::UiText(VTaal, N).data());
+QString text(int language, int N) {
+    return QString::fromUtf8(rv::uiTextUtf8(language, N).data());
 }
 
 // One call of the fake on-screen keyboard.
-struct Aanroep {
+struct Call {
     QString caption;
-    QString tekst;
-    bool masker;
+    QString text;
+    bool isMasked;
 };
 
 } // namespace
 
-class TfrmWachtwoordTest : public QObject {
+class NewPasswordDialogTest : public QObject {
     Q_OBJECT
-    QWidget m_venster;
+    QWidget m_window;
 
-    static QLineEdit *veld(QDialog *dlg, const char *naam) { return dlg->findChild<QLineEdit *>(naam); }
-    static QPushButton *knop(QDialog *dlg, const char *naam) { return dlg->findChild<QPushButton *>(naam); }
-    static QToolButton *oog(QDialog *dlg) { return dlg->findChild<QToolButton *>("KSpeedButton1"); }
+    static QLineEdit *field(QDialog *dlg, const char *name) { return dlg->findChild<QLineEdit *>(name); }
+    static QPushButton *button(QDialog *dlg, const char *name) { return dlg->findChild<QPushButton *>(name); }
+    static QToolButton *eyeButton(QDialog *dlg) { return dlg->findChild<QToolButton *>("KSpeedButton1"); }
 
     // Opens dlg without blocking, as exec would open it, and activates it as a window manager would.
     static bool open(QDialog *dlg) {
@@ -44,14 +44,14 @@ class TfrmWachtwoordTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_venster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_venster));
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
     }
 
     void okHoldsTheDialogOpenUntilBothEntriesAreEqualAndLongEnough_data() {
-        QTest::addColumn<QString>("eerste");
-        QTest::addColumn<QString>("tweede");
-        QTest::addColumn<int>("melding"); // 0: accepted
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("notice"); // 0: accepted
         QTest::newRow("3 characters twice") << "abc"
                                             << "abc" << 990;
         QTest::newRow("case differs in one letter") << "abcD"
@@ -72,36 +72,36 @@ private slots:
     }
 
     void okHoldsTheDialogOpenUntilBothEntriesAreEqualAndLongEnough() {
-        QFETCH(QString, eerste);
-        QFETCH(QString, tweede);
-        QFETCH(int, melding);
-        rv::TfrmWachtwoord dlg(&m_venster, rv::C_NL);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, notice);
+        rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
         QVERIFY(open(&dlg));
-        veld(&dlg, "edtWachtwoord1")->setText(eerste);
-        veld(&dlg, "edtWachtwoord2")->setText(tweede);
-        QString getoond;
-        ModalAnswer<QMessageBox> antwoord([&](QMessageBox *box) {
-            getoond = box->text();
+        field(&dlg, "edtWachtwoord1")->setText(first);
+        field(&dlg, "edtWachtwoord2")->setText(second);
+        QString shown;
+        ModalAnswer<QMessageBox> answer([&](QMessageBox *box) {
+            shown = box->text();
             box->button(QMessageBox::Ok)->click();
         });
-        QTest::mouseClick(knop(&dlg, "btnOK"), Qt::LeftButton);
-        if (melding == 0) {
-            QVERIFY(!antwoord.answered());
+        QTest::mouseClick(button(&dlg, "btnOK"), Qt::LeftButton);
+        if (notice == 0) {
+            QVERIFY(!answer.answered());
             QVERIFY(!dlg.isVisible());
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             return;
         }
-        QVERIFY(antwoord.answered());
-        QCOMPARE(getoond, tekst(rv::C_NL, melding));
+        QVERIFY(answer.answered());
+        QCOMPARE(shown, text(rv::C_NL, notice));
         QVERIFY(dlg.isVisible());
-        QVERIFY(veld(&dlg, "edtWachtwoord1")->text().isEmpty());
-        QVERIFY(veld(&dlg, "edtWachtwoord2")->text().isEmpty());
-        QVERIFY(dlg.focusWidget() == veld(&dlg, "edtWachtwoord1"));
+        QVERIFY(field(&dlg, "edtWachtwoord1")->text().isEmpty());
+        QVERIFY(field(&dlg, "edtWachtwoord2")->text().isEmpty());
+        QVERIFY(dlg.focusWidget() == field(&dlg, "edtWachtwoord1"));
     }
 
-    void vraagReturnsThePasswordOnlyAfterOK_data() {
-        QTest::addColumn<QString>("manier");
-        QTest::addColumn<QString>("verwacht");
+    void askReturnsThePasswordOnlyAfterOK_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
         QTest::newRow("OK") << "ok"
                             << "Geheim-12";
         QTest::newRow("Enter in the second field") << "enter"
@@ -114,53 +114,53 @@ private slots:
                                    << "";
     }
 
-    void vraagReturnsThePasswordOnlyAfterOK() {
-        QFETCH(QString, manier);
-        QFETCH(QString, verwacht);
-        rv::TfrmWachtwoord dlg(&m_venster, rv::C_NL);
-        bool focusEerste = false;
-        ModalAnswer<rv::TfrmWachtwoord> antwoord([&](rv::TfrmWachtwoord *d) {
-            focusEerste = d->focusWidget() == veld(d, "edtWachtwoord1");
-            QTest::keyClicks(veld(d, "edtWachtwoord1"), "Geheim-12");
-            QTest::keyClicks(veld(d, "edtWachtwoord2"), "Geheim-12");
-            if (manier == "ok")
-                QTest::mouseClick(knop(d, "btnOK"), Qt::LeftButton);
-            else if (manier == "enter")
-                QTest::keyClick(veld(d, "edtWachtwoord2"), Qt::Key_Return);
-            else if (manier == "cancel")
-                QTest::mouseClick(knop(d, "btnCancel"), Qt::LeftButton);
-            else if (manier == "escape")
-                QTest::keyClick(veld(d, "edtWachtwoord2"), Qt::Key_Escape);
+    void askReturnsThePasswordOnlyAfterOK() {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
+        bool focusOnFirst = false;
+        ModalAnswer<rv::NewPasswordDialog> answer([&](rv::NewPasswordDialog *d) {
+            focusOnFirst = d->focusWidget() == field(d, "edtWachtwoord1");
+            QTest::keyClicks(field(d, "edtWachtwoord1"), "Geheim-12");
+            QTest::keyClicks(field(d, "edtWachtwoord2"), "Geheim-12");
+            if (how == "ok")
+                QTest::mouseClick(button(d, "btnOK"), Qt::LeftButton);
+            else if (how == "enter")
+                QTest::keyClick(field(d, "edtWachtwoord2"), Qt::Key_Return);
+            else if (how == "cancel")
+                QTest::mouseClick(button(d, "btnCancel"), Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(field(d, "edtWachtwoord2"), Qt::Key_Escape);
             else
                 d->close();
         });
-        const rv::Secret uit = dlg.Vraag();
-        QVERIFY(antwoord.answered());
-        QVERIFY(focusEerste);
-        QCOMPARE(QString::fromStdString(uit.reveal()), verwacht);
+        const rv::Secret out = dlg.ask();
+        QVERIFY(answer.answered());
+        QVERIFY(focusOnFirst);
+        QCOMPARE(QString::fromStdString(out.reveal()), expected);
         // No password stays in the dialog.
-        QVERIFY(veld(&dlg, "edtWachtwoord1")->text().isEmpty());
-        QVERIFY(veld(&dlg, "edtWachtwoord2")->text().isEmpty());
+        QVERIFY(field(&dlg, "edtWachtwoord1")->text().isEmpty());
+        QVERIFY(field(&dlg, "edtWachtwoord2")->text().isEmpty());
     }
 
     void eachOpeningStartsEmpty() {
-        rv::TfrmWachtwoord dlg(&m_venster, rv::C_NL);
+        rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
         QVERIFY(open(&dlg));
-        QTest::keyClicks(veld(&dlg, "edtWachtwoord1"), "half");
-        QTest::keyClicks(veld(&dlg, "edtWachtwoord2"), "getypt");
-        knop(&dlg, "btnCancel")->setFocus();
+        QTest::keyClicks(field(&dlg, "edtWachtwoord1"), "half");
+        QTest::keyClicks(field(&dlg, "edtWachtwoord2"), "getypt");
+        button(&dlg, "btnCancel")->setFocus();
         dlg.hide();
         QVERIFY(open(&dlg));
-        QVERIFY(veld(&dlg, "edtWachtwoord1")->text().isEmpty());
-        QVERIFY(veld(&dlg, "edtWachtwoord2")->text().isEmpty());
-        QVERIFY(dlg.focusWidget() == veld(&dlg, "edtWachtwoord1"));
+        QVERIFY(field(&dlg, "edtWachtwoord1")->text().isEmpty());
+        QVERIFY(field(&dlg, "edtWachtwoord2")->text().isEmpty());
+        QVERIFY(dlg.focusWidget() == field(&dlg, "edtWachtwoord1"));
     }
 
     void eyeShowsTheFirstFieldOnlyWhileHeldDown() {
-        rv::TfrmWachtwoord dlg(&m_venster, rv::C_NL);
+        rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
         QVERIFY(open(&dlg));
-        QLineEdit *edt1 = veld(&dlg, "edtWachtwoord1");
-        QToolButton *eye = oog(&dlg);
+        QLineEdit *edt1 = field(&dlg, "edtWachtwoord1");
+        QToolButton *eye = eyeButton(&dlg);
         QVERIFY(eye);
         QCOMPARE(eye->focusPolicy(), Qt::NoFocus);
         QCOMPARE(eye->toolTip(), QStringLiteral("Toon wachtwoord"));
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(eye->geometry().right() > edt1->width() * 3 / 4);
         QTest::keyClicks(edt1, "yz");
         QTest::keyClick(edt1, Qt::Key_Tab);
-        QVERIFY(veld(&dlg, "edtWachtwoord2")->hasFocus());
+        QVERIFY(field(&dlg, "edtWachtwoord2")->hasFocus());
 
         QTest::mousePress(eye, Qt::LeftButton);
         QCOMPARE(edt1->echoMode(), QLineEdit::Normal);
@@ -184,13 +184,13 @@ private slots:
         edt1->selectAll();
         QTest::keyClick(edt1, Qt::Key_Backspace);
         QVERIFY(!eye->isVisible());
-        QTest::keyClicks(veld(&dlg, "edtWachtwoord2"), "abc");
+        QTest::keyClicks(field(&dlg, "edtWachtwoord2"), "abc");
         QVERIFY(!eye->isVisible());
     }
 
     void captionsFollowTheLanguage_data() {
-        QTest::addColumn<int>("VTaal");
-        QTest::addColumn<QStringList>("teksten"); // caption, labels, OK, Cancel
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("texts"); // caption, labels, OK, Cancel
         QTest::newRow("Dutch") << rv::C_NL
                                << QStringList{"Wachtwoord invoeren", "Voer wachtwoord in",
                                               "Voer wachtwoord nogmaals in", "OK", "Annuleren"};
@@ -200,122 +200,122 @@ private slots:
     }
 
     void captionsFollowTheLanguage() {
-        QFETCH(int, VTaal);
-        QFETCH(QStringList, teksten);
-        rv::TfrmWachtwoord dlg(&m_venster, VTaal == rv::C_NL ? rv::C_UK : rv::C_NL);
-        dlg.UpdateTaal(VTaal);
-        QCOMPARE(dlg.windowTitle(), teksten[0]);
+        QFETCH(int, language);
+        QFETCH(QStringList, texts);
+        rv::NewPasswordDialog dlg(&m_window, language == rv::C_NL ? rv::C_UK : rv::C_NL);
+        dlg.retranslate(language);
+        QCOMPARE(dlg.windowTitle(), texts[0]);
         QLabel *label1 = nullptr, *label2 = nullptr;
         for (QLabel *l : dlg.findChildren<QLabel *>()) {
-            if (l->buddy() == veld(&dlg, "edtWachtwoord1")) label1 = l;
-            if (l->buddy() == veld(&dlg, "edtWachtwoord2")) label2 = l;
+            if (l->buddy() == field(&dlg, "edtWachtwoord1")) label1 = l;
+            if (l->buddy() == field(&dlg, "edtWachtwoord2")) label2 = l;
         }
         QVERIFY(label1 && label2);
-        QCOMPARE(label1->text(), teksten[1]);
-        QCOMPARE(label2->text(), teksten[2]);
-        QCOMPARE(knop(&dlg, "btnOK")->text(), teksten[3]);
-        QCOMPARE(knop(&dlg, "btnCancel")->text(), teksten[4]);
-        QVERIFY(knop(&dlg, "btnOK")->isDefault());
-        QCOMPARE(veld(&dlg, "edtWachtwoord1")->echoMode(), QLineEdit::Password);
-        QCOMPARE(veld(&dlg, "edtWachtwoord2")->echoMode(), QLineEdit::Password);
+        QCOMPARE(label1->text(), texts[1]);
+        QCOMPARE(label2->text(), texts[2]);
+        QCOMPARE(button(&dlg, "btnOK")->text(), texts[3]);
+        QCOMPARE(button(&dlg, "btnCancel")->text(), texts[4]);
+        QVERIFY(button(&dlg, "btnOK")->isDefault());
+        QCOMPARE(field(&dlg, "edtWachtwoord1")->echoMode(), QLineEdit::Password);
+        QCOMPARE(field(&dlg, "edtWachtwoord2")->echoMode(), QLineEdit::Password);
     }
 
     void strictStealthOpensTheKeyboardOnEnteringAField() {
-        std::vector<Aanroep> aanroepen;
-        rv::TInvoerHulp hulp;
-        hulp.GStealthMode = [] { return 2; };
-        hulp.Keyboard = [&](const QString &caption, QString &tekst, bool masker) {
-            aanroepen.push_back({caption, tekst, masker});
-            tekst = QStringLiteral("toets%1").arg(aanroepen.size());
+        std::vector<Call> calls;
+        rv::InputHooks hooks;
+        hooks.stealthMode = [] { return 2; };
+        hooks.Keyboard = [&](const QString &caption, QString &text, bool isMasked) {
+            calls.push_back({caption, text, isMasked});
+            text = QStringLiteral("toets%1").arg(calls.size());
             return true;
         };
-        rv::TfrmWachtwoord dlg(&m_venster, rv::C_UK, hulp);
-        QLineEdit *edt1 = veld(&dlg, "edtWachtwoord1");
-        QLineEdit *edt2 = veld(&dlg, "edtWachtwoord2");
+        rv::NewPasswordDialog dlg(&m_window, rv::C_UK, hooks);
+        QLineEdit *edt1 = field(&dlg, "edtWachtwoord1");
+        QLineEdit *edt2 = field(&dlg, "edtWachtwoord2");
         QVERIFY(open(&dlg));
-        QTRY_COMPARE(aanroepen.size(), size_t(1));
-        QCOMPARE(aanroepen[0].caption, QStringLiteral("Keyboard: Input password"));
-        QCOMPARE(aanroepen[0].tekst, QString());
-        QVERIFY(aanroepen[0].masker);
+        QTRY_COMPARE(calls.size(), size_t(1));
+        QCOMPARE(calls[0].caption, QStringLiteral("Keyboard: Input password"));
+        QCOMPARE(calls[0].text, QString());
+        QVERIFY(calls[0].isMasked);
         QCOMPARE(edt1->text(), QStringLiteral("toets1"));
         QCOMPARE(edt1->selectedText(), QStringLiteral("toets1"));
 
         // Entering a field empties it first.
         edt2->setText(QStringLiteral("oud"));
         QTest::keyClick(edt1, Qt::Key_Tab);
-        QTRY_COMPARE(aanroepen.size(), size_t(2));
-        QCOMPARE(aanroepen[1].caption, QStringLiteral("Keyboard: Input password again"));
-        QCOMPARE(aanroepen[1].tekst, QString());
+        QTRY_COMPARE(calls.size(), size_t(2));
+        QCOMPARE(calls[1].caption, QStringLiteral("Keyboard: Input password again"));
+        QCOMPARE(calls[1].text, QString());
         QCOMPARE(edt2->text(), QStringLiteral("toets2"));
 
         // The focus the eye gives back is no entering.
-        QTest::mousePress(oog(&dlg), Qt::LeftButton);
-        QTest::mouseRelease(oog(&dlg), Qt::LeftButton);
+        QTest::mousePress(eyeButton(&dlg), Qt::LeftButton);
+        QTest::mouseRelease(eyeButton(&dlg), Qt::LeftButton);
         QVERIFY(edt1->hasFocus());
         QCoreApplication::processEvents(); // the event loop turns before a person clicks again
         // The click after the keyboard selects the whole text again, and ends the eye's exemption.
         QTest::mouseClick(edt1, Qt::LeftButton);
         QTRY_COMPARE(edt1->selectedText(), QStringLiteral("toets1"));
         QTest::keyClick(edt1, Qt::Key_Tab);
-        QTRY_COMPARE(aanroepen.size(), size_t(3));
-        QCOMPARE(aanroepen[2].caption, QStringLiteral("Keyboard: Input password again"));
+        QTRY_COMPARE(calls.size(), size_t(3));
+        QCOMPARE(calls[2].caption, QStringLiteral("Keyboard: Input password again"));
         QTest::keyClick(edt2, Qt::Key_Tab, Qt::ShiftModifier);
-        QTRY_COMPARE(aanroepen.size(), size_t(4));
-        QCOMPARE(aanroepen[3].caption, QStringLiteral("Keyboard: Input password"));
+        QTRY_COMPARE(calls.size(), size_t(4));
+        QCOMPARE(calls[3].caption, QStringLiteral("Keyboard: Input password"));
     }
 
     // The keyboard is a window of its own: the dialog becoming active again after it must not reopen it.
     void strictStealthKeyboardWindowDoesNotReopenItself() {
-        std::vector<Aanroep> aanroepen;
-        QWidget *terug = nullptr;
-        rv::TInvoerHulp hulp;
-        hulp.GStealthMode = [] { return 2; };
-        hulp.Keyboard = [&](const QString &caption, QString &tekst, bool masker) {
-            aanroepen.push_back({caption, tekst, masker});
-            QDialog toetsenbord(terug);
-            ModalAnswer<QDialog> sluit([](QDialog *d) { d->reject(); });
-            const bool bevestigd = toetsenbord.exec() == QDialog::Accepted;
-            terug->activateWindow(); // as the window manager does
-            return bevestigd;
+        std::vector<Call> calls;
+        QWidget *back = nullptr;
+        rv::InputHooks hooks;
+        hooks.stealthMode = [] { return 2; };
+        hooks.Keyboard = [&](const QString &caption, QString &text, bool isMasked) {
+            calls.push_back({caption, text, isMasked});
+            QDialog keyboard(back);
+            ModalAnswer<QDialog> closing([](QDialog *d) { d->reject(); });
+            const bool confirmed = keyboard.exec() == QDialog::Accepted;
+            back->activateWindow(); // as the window manager does
+            return confirmed;
         };
-        rv::TfrmWachtwoord dlg(&m_venster, rv::C_NL, hulp);
-        terug = &dlg;
+        rv::NewPasswordDialog dlg(&m_window, rv::C_NL, hooks);
+        back = &dlg;
         QVERIFY(open(&dlg));
-        QTRY_COMPARE(aanroepen.size(), size_t(1));
-        QCOMPARE(aanroepen[0].caption, QStringLiteral("Toetsenbord: Voer wachtwoord in"));
+        QTRY_COMPARE(calls.size(), size_t(1));
+        QCOMPARE(calls[0].caption, QStringLiteral("Toetsenbord: Voer wachtwoord in"));
         QTRY_VERIFY(dlg.isActiveWindow());
-        QLineEdit *edt1 = veld(&dlg, "edtWachtwoord1");
+        QLineEdit *edt1 = field(&dlg, "edtWachtwoord1");
         QVERIFY(edt1->hasFocus());
         QVERIFY(edt1->text().isEmpty());
         QTest::keyClick(edt1, Qt::Key_Tab);
-        QTRY_COMPARE(aanroepen.size(), size_t(2));
-        QCOMPARE(aanroepen[1].caption, QStringLiteral("Toetsenbord: Voer wachtwoord nogmaals in"));
+        QTRY_COMPARE(calls.size(), size_t(2));
+        QCOMPARE(calls[1].caption, QStringLiteral("Toetsenbord: Voer wachtwoord nogmaals in"));
         dlg.reject();
     }
 
     void doubleClickOpensTheKeyboardWithTheFieldsText() {
-        std::vector<Aanroep> aanroepen;
-        rv::TInvoerHulp hulp;
-        hulp.Keyboard = [&](const QString &caption, QString &tekst, bool masker) {
-            aanroepen.push_back({caption, tekst, masker});
-            tekst += QStringLiteral("-erbij");
+        std::vector<Call> calls;
+        rv::InputHooks hooks;
+        hooks.Keyboard = [&](const QString &caption, QString &text, bool isMasked) {
+            calls.push_back({caption, text, isMasked});
+            text += QStringLiteral("-erbij");
             return true;
         };
-        rv::TfrmWachtwoord dlg(&m_venster, rv::C_NL, hulp);
+        rv::NewPasswordDialog dlg(&m_window, rv::C_NL, hooks);
         QVERIFY(open(&dlg));
-        QLineEdit *edt2 = veld(&dlg, "edtWachtwoord2");
+        QLineEdit *edt2 = field(&dlg, "edtWachtwoord2");
         edt2->setText(QStringLiteral("begin"));
         edt2->setCursorPosition(0);
         QTest::mouseDClick(edt2, Qt::LeftButton);
-        QCOMPARE(aanroepen.size(), size_t(1));
-        QCOMPARE(aanroepen[0].caption, QStringLiteral("Toetsenbord: Voer wachtwoord nogmaals in"));
-        QCOMPARE(aanroepen[0].tekst, QStringLiteral("begin"));
-        QVERIFY(aanroepen[0].masker);
+        QCOMPARE(calls.size(), size_t(1));
+        QCOMPARE(calls[0].caption, QStringLiteral("Toetsenbord: Voer wachtwoord nogmaals in"));
+        QCOMPARE(calls[0].text, QStringLiteral("begin"));
+        QVERIFY(calls[0].isMasked);
         QCOMPARE(edt2->text(), QStringLiteral("begin-erbij"));
         QCOMPARE(edt2->cursorPosition(), int(edt2->text().size()));
         QVERIFY(!edt2->hasSelectedText());
     }
 };
 
-QTEST_MAIN(TfrmWachtwoordTest)
+QTEST_MAIN(NewPasswordDialogTest)
 #include "NewPasswordDialogTest.moc"

@@ -28,7 +28,7 @@ namespace {
 using namespace test;
 
 std::string uk(int N) {
-    return std::string(UiText(C_UK, N));
+    return std::string(uiTextUtf8(C_UK, N));
 }
 
 class VaultScreen : public MainWindowFixture {
@@ -37,447 +37,448 @@ protected:
     void SetUp() override {
         writeFile(cfg(), "[LANGUAGE]\nTaal=UK\n");
         start();
-        TKluis k;
-        k.Bestand = kluizen.file("scherm.zvk");
-        k.GWachtwoord = Secret(Wachtwoord);
-        k.Groepen = {{"Bank"}, {"Mail"}, {"Werk"}};
-        const double vandaag = QDate(1899, 12, 30).daysTo(klok.nu.date());
-        k.Items = {
-            {.GroepsNaam = "Bank",
-             .ItemNaam = "Login",
+        Vault k;
+        k.filePath = vaults.file("scherm.zvk");
+        k.masterPassword = Secret(password);
+        k.groups = {{"Bank"}, {"Mail"}, {"Werk"}};
+        const double today = QDate(1899, 12, 30).daysTo(clock.fixedNow.date());
+        k.items = {
+            {.groupName = "Bank",
+             .itemName = "Login",
              .URL = "https://bank.example",
-             .Gebruikersnaam = "an",
-             .Wachtwoord = "b4nk",
+             .userName = "an",
+             .password = "b4nk",
              .Extra = "x",
-             .VerloopDatum = vandaag + 29,
-             .Notitie = {{"regel 1", "regel 2"}}},
-            {.GroepsNaam = "Bank", .ItemNaam = "Sparen", .VerloopDatum = vandaag + 30},
-            {.GroepsNaam = "Mail",
-             .ItemNaam = "Login",
+             .expiryDate = today + 29,
+             .notes = {{"regel 1", "regel 2"}}},
+            {.groupName = "Bank", .itemName = "Sparen", .expiryDate = today + 30},
+            {.groupName = "Mail",
+             .itemName = "Login",
              .URL = "imap://mail.example",
-             .Gebruikersnaam = "an@mail",
-             .VerloopDatum = vandaag - 1},
-            {.GroepsNaam = "Mail", .ItemNaam = "archief", .VerloopDatum = vandaag},
-            {.GroepsNaam = "Werk", .ItemNaam = "Intranet", .URL = "https://intra.werk.example"},
+             .userName = "an@mail",
+             .expiryDate = today - 1},
+            {.groupName = "Mail", .itemName = "archief", .expiryDate = today},
+            {.groupName = "Werk", .itemName = "Intranet", .URL = "https://intra.werk.example"},
         };
-        ASSERT_TRUE(Exporteer(k, MaakSleutels(Wachtwoord), 0, 0));
-        prompter.open(k.Bestand).geheim(Wachtwoord);
-        venster->mnuBestandOpen->trigger();
-        ASSERT_EQ(venster->windowTitle(), "Rudavadu [scherm.zvk]");
-        venster->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(venster.get()));
-        prompter.vragen.clear();
+        ASSERT_TRUE(writeVaultFile(k, deriveKeys(password), 0, 0));
+        prompter.open(k.filePath).secret(password);
+        window->openAction->trigger();
+        ASSERT_EQ(window->windowTitle(), "Rudavadu [scherm.zvk]");
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        prompter.questions.clear();
     }
 
-    void kies(const QString &groep, const QString &item = {}) {
-        const auto g = venster->lstGroepen->findItems(groep, Qt::MatchExactly);
+    void pick(const QString &group, const QString &item = {}) {
+        const auto g = window->groupList->findItems(group, Qt::MatchExactly);
         ASSERT_EQ(g.size(), 1);
-        venster->lstGroepen->setCurrentItem(g.front());
+        window->groupList->setCurrentItem(g.front());
         if (item.isEmpty()) return;
-        const auto i = venster->lstGroep->findItems(item, Qt::MatchExactly);
+        const auto i = window->itemList->findItems(item, Qt::MatchExactly);
         ASSERT_EQ(i.size(), 1);
-        venster->lstGroep->setCurrentItem(i.front());
+        window->itemList->setCurrentItem(i.front());
     }
 
     // Types at the end of a field (entering a field by Tab selects its whole text).
-    static void typAchteraan(QWidget *veld, const char *tekst) {
-        QTest::keyClick(veld, Qt::Key_End);
-        QTest::keyClicks(veld, tekst);
+    static void typeAtEnd(QWidget *field, const char *text) {
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, text);
     }
 
-    TItem &item(const std::string &g, const std::string &i) {
-        for (auto &it : venster->kluis().Items)
-            if (it.GroepsNaam == g && it.ItemNaam == i) return it;
+    Item &item(const std::string &g, const std::string &i) {
+        for (auto &it : window->vault().items)
+            if (it.groupName == g && it.itemName == i) return it;
         throw std::runtime_error("no item " + g + "/" + i);
     }
 
-    bool gewijzigd() const { return venster->windowTitle().endsWith("*]"); }
+    bool modified() const { return window->windowTitle().endsWith("*]"); }
 
     // Moves the focus into a field and out again to the item list, as a click would.
-    void bezoek(QWidget *veld, const std::function<void()> &typ = {}) {
-        veld->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(veld->hasFocus());
-        if (typ) typ();
-        venster->lstGroep->setFocus(Qt::MouseFocusReason);
+    void visit(QWidget *field, const std::function<void()> &typeText = {}) {
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        if (typeText) typeText();
+        window->itemList->setFocus(Qt::MouseFocusReason);
     }
 };
 
 TEST_F(VaultScreen, WithNothingSelectedOnlyAddGroupAndSortingAreEnabled) {
-    venster->mnuBestandNieuw->trigger();
-    emit venster->mnuGroepen->aboutToShow();
-    emit venster->MenuItems->aboutToShow();
-    for (QAction *a : {venster->tbtGroepVerwijderen, venster->tbtGroepHernoemen, venster->mnuGroepenHernoemen,
-                       venster->mnuGroepenVerwijderen, venster->tbtItemToevoegen, venster->MenuItemToevoegen,
-                       venster->tbtItemVerwijderen, venster->MenuItemVerwijderen, venster->tbtItemHernoemen,
-                       venster->MenuItemHernoemen})
+    window->newAction->trigger();
+    emit window->groupsMenu->aboutToShow();
+    emit window->itemsMenu->aboutToShow();
+    for (QAction *a :
+         {window->deleteGroupToolAction, window->renameGroupToolAction, window->renameGroupAction,
+          window->deleteGroupAction, window->addItemToolAction, window->addItemAction, window->deleteItemToolAction,
+          window->deleteItemAction, window->renameItemToolAction, window->renameItemAction})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : {venster->tbtGroepToevoegen, venster->mnuGroepenToevoegen, venster->tbtGroepSorteren,
-                       venster->mnuGroepenGesorteerd, venster->tbtItemSorteren, venster->menuItemGesorteerd})
+    for (QAction *a : {window->addGroupToolAction, window->addGroupAction, window->sortGroupsToolAction,
+                       window->sortGroupsAction, window->sortItemsToolAction, window->sortItemsAction})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(venster->Panel3->isEnabled());
+    EXPECT_FALSE(window->itemEditor->isEnabled());
 
-    kies("Netwerk");
-    EXPECT_TRUE(venster->tbtItemToevoegen->isEnabled());
-    EXPECT_FALSE(venster->tbtItemVerwijderen->isEnabled());
-    kies("Netwerk", "Windows");
-    EXPECT_TRUE(venster->tbtItemVerwijderen->isEnabled());
-    EXPECT_TRUE(venster->Panel3->isEnabled());
+    pick("Netwerk");
+    EXPECT_TRUE(window->addItemToolAction->isEnabled());
+    EXPECT_FALSE(window->deleteItemToolAction->isEnabled());
+    pick("Netwerk", "Windows");
+    EXPECT_TRUE(window->deleteItemToolAction->isEnabled());
+    EXPECT_TRUE(window->itemEditor->isEnabled());
 }
 
 TEST_F(VaultScreen, NamesTakenInAnyLetterCaseAreRefused) {
-    prompter.tekst("bank");
-    venster->mnuGroepenToevoegen->trigger();
-    kies("Bank");
-    prompter.tekst("BANK");
-    venster->tbtGroepHernoemen->trigger();
-    prompter.tekst("login");
-    venster->tbtItemToevoegen->trigger();
-    kies("Bank", "Sparen");
-    prompter.tekst("LOGIN");
-    venster->tbtItemHernoemen->trigger();
-    EXPECT_EQ(prompter.berichten, (std::vector<std::string>{uk(129), uk(129), uk(229), uk(229)}));
-    EXPECT_EQ(prompter.vragen[0].caption, uk(940));
-    EXPECT_EQ(prompter.vragen[2].tekst, uk(961) + "Bank: ");
-    EXPECT_EQ(venster->kluis().Groepen.size(), 3u);
-    EXPECT_EQ(venster->kluis().Items.size(), 5u);
-    EXPECT_FALSE(gewijzigd());
+    prompter.text("bank");
+    window->addGroupAction->trigger();
+    pick("Bank");
+    prompter.text("BANK");
+    window->renameGroupToolAction->trigger();
+    prompter.text("login");
+    window->addItemToolAction->trigger();
+    pick("Bank", "Sparen");
+    prompter.text("LOGIN");
+    window->renameItemToolAction->trigger();
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(129), uk(129), uk(229), uk(229)}));
+    EXPECT_EQ(prompter.questions[0].caption, uk(940));
+    EXPECT_EQ(prompter.questions[2].text, uk(961) + "Bank: ");
+    EXPECT_EQ(window->vault().groups.size(), 3u);
+    EXPECT_EQ(window->vault().items.size(), 5u);
+    EXPECT_FALSE(modified());
 
-    prompter.tekst("Zakelijk");
-    venster->mnuGroepenToevoegen->trigger();
-    EXPECT_EQ(lijst(venster->lstGroepen), (QStringList{"Bank", "Mail", "Werk", "Zakelijk"}));
-    EXPECT_TRUE(gewijzigd());
+    prompter.text("Zakelijk");
+    window->addGroupAction->trigger();
+    EXPECT_EQ(texts(window->groupList), (QStringList{"Bank", "Mail", "Werk", "Zakelijk"}));
+    EXPECT_TRUE(modified());
 }
 
 TEST_F(VaultScreen, RenamingAnItemInASortedListPutsItInPlaceAndLeavesOtherGroupsAlone) {
-    venster->menuItemGesorteerd->trigger();
-    EXPECT_TRUE(venster->instellingen().GItemSorted);
-    kies("Mail");
-    EXPECT_EQ(lijst(venster->lstGroep), (QStringList{"archief", "Login"})) << "sorted ignoring case";
-    kies("Bank", "Login");
-    prompter.tekst("Zzz");
-    venster->MenuItemHernoemen->trigger();
-    EXPECT_EQ(lijst(venster->lstGroep), (QStringList{"Sparen", "Zzz"}));
-    EXPECT_EQ(venster->lstGroep->currentItem()->text(), "Zzz");
-    EXPECT_TRUE(gewijzigd());
+    window->sortItemsAction->trigger();
+    EXPECT_TRUE(window->settings().itemsSorted);
+    pick("Mail");
+    EXPECT_EQ(texts(window->itemList), (QStringList{"archief", "Login"})) << "sorted ignoring case";
+    pick("Bank", "Login");
+    prompter.text("Zzz");
+    window->renameItemAction->trigger();
+    EXPECT_EQ(texts(window->itemList), (QStringList{"Sparen", "Zzz"}));
+    EXPECT_EQ(window->itemList->currentItem()->text(), "Zzz");
+    EXPECT_TRUE(modified());
     EXPECT_EQ(item("Mail", "Login").URL, "imap://mail.example");
     EXPECT_EQ(item("Bank", "Zzz").URL, "https://bank.example");
 
-    venster->menuItemGesorteerd->trigger();
-    EXPECT_EQ(lijst(venster->lstGroep), (QStringList{"Zzz", "Sparen"})) << "unsorted is the order of the array";
+    window->sortItemsAction->trigger();
+    EXPECT_EQ(texts(window->itemList), (QStringList{"Zzz", "Sparen"})) << "unsorted is the order of the array";
 }
 
 TEST_F(VaultScreen, DeletingAskAndKeepsTheOtherItemsWhole) {
-    kies("Bank", "Login");
-    prompter.nee();
-    venster->tbtItemVerwijderen->trigger();
-    EXPECT_EQ(prompter.vragen.back().tekst, uk(970) + "Login" + uk(971) + "Bank" + uk(972));
-    EXPECT_EQ(venster->kluis().Items.size(), 5u);
+    pick("Bank", "Login");
+    prompter.no();
+    window->deleteItemToolAction->trigger();
+    EXPECT_EQ(prompter.questions.back().text, uk(970) + "Login" + uk(971) + "Bank" + uk(972));
+    EXPECT_EQ(window->vault().items.size(), 5u);
 
-    const TItem mail = item("Mail", "Login");
-    prompter.ja();
-    venster->tbtGroepVerwijderen->trigger();
-    EXPECT_EQ(prompter.vragen.back().tekst, uk(950) + "Bank" + uk(951));
-    EXPECT_EQ(lijst(venster->lstGroepen), (QStringList{"Mail", "Werk"}));
+    const Item mail = item("Mail", "Login");
+    prompter.yes();
+    window->deleteGroupToolAction->trigger();
+    EXPECT_EQ(prompter.questions.back().text, uk(950) + "Bank" + uk(951));
+    EXPECT_EQ(texts(window->groupList), (QStringList{"Mail", "Werk"}));
     EXPECT_EQ(item("Mail", "Login"), mail);
-    EXPECT_TRUE(gewijzigd());
+    EXPECT_TRUE(modified());
 }
 
 TEST_F(VaultScreen, FieldsCommitOnlyWhenChangedButTheNotesAlways) {
-    kies("Bank", "Login");
-    bezoek(venster->edtURL);
-    bezoek(venster->edtURL, [&] {
-        typAchteraan(venster->edtURL, "/x");
-        QTest::keyClick(venster->edtURL, Qt::Key_Backspace);
-        QTest::keyClick(venster->edtURL, Qt::Key_Backspace);
+    pick("Bank", "Login");
+    visit(window->urlField);
+    visit(window->urlField, [&] {
+        typeAtEnd(window->urlField, "/x");
+        QTest::keyClick(window->urlField, Qt::Key_Backspace);
+        QTest::keyClick(window->urlField, Qt::Key_Backspace);
     });
-    EXPECT_FALSE(gewijzigd()) << "typing the old text back is no change";
+    EXPECT_FALSE(modified()) << "typing the old text back is no change";
 
-    bezoek(venster->edtGebruikersnaam, [&] { typAchteraan(venster->edtGebruikersnaam, "na"); });
-    EXPECT_TRUE(gewijzigd());
-    EXPECT_EQ(item("Bank", "Login").Gebruikersnaam, "anna");
-    EXPECT_EQ(item("Bank", "Login").Notitie, (std::vector<std::string>{"regel 1", "regel 2"}));
+    visit(window->userNameField, [&] { typeAtEnd(window->userNameField, "na"); });
+    EXPECT_TRUE(modified());
+    EXPECT_EQ(item("Bank", "Login").userName, "anna");
+    EXPECT_EQ(item("Bank", "Login").notes, (std::vector<std::string>{"regel 1", "regel 2"}));
 
-    venster->Veranderd(false);
-    bezoek(venster->memNotities);
-    EXPECT_TRUE(gewijzigd()) << "leaving the notes always commits";
+    window->setModified(false);
+    visit(window->notesEdit);
+    EXPECT_TRUE(modified()) << "leaving the notes always commits";
 
     // A change still in a field is saved with the vault.
-    venster->Veranderd(false);
-    venster->edtExtra->setFocus(Qt::TabFocusReason);
-    typAchteraan(venster->edtExtra, "yz");
-    prompter.bewaarAls(kluizen.file("scherm.zvk")).nieuwWachtwoord(Wachtwoord);
-    venster->mnuBestandBewaar->trigger();
+    window->setModified(false);
+    window->extraField->setFocus(Qt::TabFocusReason);
+    typeAtEnd(window->extraField, "yz");
+    prompter.saveAs(vaults.file("scherm.zvk")).newPassword(password);
+    window->saveAction->trigger();
     EXPECT_EQ(item("Bank", "Login").Extra, "xyz");
-    EXPECT_EQ(venster->windowTitle(), "Rudavadu [scherm.zvk]");
+    EXPECT_EQ(window->windowTitle(), "Rudavadu [scherm.zvk]");
 }
 
 TEST_F(VaultScreen, APasswordLeavesTheClipboardAfterThirtySecondsUnlessReplaced) {
-    kies("Bank", "Login");
-    prompter.berichten.clear();
-    venster->Panel3->btnWachtwoordClipboard->click();
-    EXPECT_EQ(klembord.inhoud, "b4nk");
-    EXPECT_TRUE(klembord.geheim) << "marked for clipboard managers";
-    EXPECT_TRUE(venster->Timer3->isActive());
+    pick("Bank", "Login");
+    prompter.messages.clear();
+    window->itemEditor->copyPasswordButton->click();
+    EXPECT_EQ(clipboard.content, "b4nk");
+    EXPECT_TRUE(clipboard.secret) << "marked for clipboard managers";
+    EXPECT_TRUE(window->clipboardTimer->isActive());
 
     // The notice stands in the status bar with the seconds left; it never takes the focus from anything.
-    EXPECT_EQ(venster->clipboardNotice->text(), "Password on clipboard, removed in 30 s");
-    klok.nu = klok.nu.addSecs(12);
-    venster->showClipboardState();
-    EXPECT_EQ(venster->clipboardNotice->text(), "Password on clipboard, removed in 18 s");
+    EXPECT_EQ(window->clipboardNotice->text(), "Password on clipboard, removed in 30 s");
+    clock.fixedNow = clock.fixedNow.addSecs(12);
+    window->showClipboardState();
+    EXPECT_EQ(window->clipboardNotice->text(), "Password on clipboard, removed in 18 s");
 
-    klok.nu = klok.nu.addSecs(8);
-    venster->Panel3->btnWachtwoordClipboard->click(); // the second copy starts the 30 seconds again
-    klok.nu = klok.nu.addSecs(10);
-    venster->Timer3Timer();
-    EXPECT_EQ(klembord.inhoud, "b4nk");
-    EXPECT_EQ(venster->clipboardNotice->text(), "Password on clipboard, removed in 20 s");
-    klok.nu = klok.nu.addSecs(20);
-    venster->Timer3Timer();
-    EXPECT_EQ(klembord.inhoud, "");
-    EXPECT_EQ(venster->clipboardNotice->text(), QString::fromStdString(uk(6000)));
-    EXPECT_TRUE(prompter.berichten.empty()) << "no message box";
+    clock.fixedNow = clock.fixedNow.addSecs(8);
+    window->itemEditor->copyPasswordButton->click(); // the second copy starts the 30 seconds again
+    clock.fixedNow = clock.fixedNow.addSecs(10);
+    window->clipboardTimerFired();
+    EXPECT_EQ(clipboard.content, "b4nk");
+    EXPECT_EQ(window->clipboardNotice->text(), "Password on clipboard, removed in 20 s");
+    clock.fixedNow = clock.fixedNow.addSecs(20);
+    window->clipboardTimerFired();
+    EXPECT_EQ(clipboard.content, "");
+    EXPECT_EQ(window->clipboardNotice->text(), QString::fromStdString(uk(6000)));
+    EXPECT_TRUE(prompter.messages.empty()) << "no message box";
 
     // Other content is left alone, and a field copy cancels the removal.
-    venster->Panel3->btnWachtwoordClipboard->click();
-    klembord.setText("van een ander programma", false);
-    klok.nu = klok.nu.addSecs(30);
-    venster->Timer3Timer();
-    EXPECT_EQ(klembord.inhoud, "van een ander programma");
-    venster->Panel3->btnWachtwoordClipboard->click();
-    venster->Panel3->btnURLClipboard->click();
-    EXPECT_FALSE(venster->Timer3->isActive());
-    EXPECT_FALSE(klembord.geheim);
-    EXPECT_TRUE(venster->clipboardNotice->text().isEmpty());
-    klok.nu = klok.nu.addSecs(30);
-    venster->Timer3Timer();
-    EXPECT_EQ(klembord.inhoud, "https://bank.example");
-    EXPECT_TRUE(prompter.berichten.empty());
+    window->itemEditor->copyPasswordButton->click();
+    clipboard.setText("van een ander programma", false);
+    clock.fixedNow = clock.fixedNow.addSecs(30);
+    window->clipboardTimerFired();
+    EXPECT_EQ(clipboard.content, "van een ander programma");
+    window->itemEditor->copyPasswordButton->click();
+    window->itemEditor->copyUrlButton->click();
+    EXPECT_FALSE(window->clipboardTimer->isActive());
+    EXPECT_FALSE(clipboard.secret);
+    EXPECT_TRUE(window->clipboardNotice->text().isEmpty());
+    clock.fixedNow = clock.fixedNow.addSecs(30);
+    window->clipboardTimerFired();
+    EXPECT_EQ(clipboard.content, "https://bank.example");
+    EXPECT_TRUE(prompter.messages.empty());
 
     // Below message level 2 the removal is silent.
-    venster->instellingen().VSMode = 1;
-    venster->Panel3->btnWachtwoordClipboard->click();
-    klok.nu = klok.nu.addSecs(30);
-    venster->Timer3Timer();
-    EXPECT_EQ(klembord.inhoud, "");
-    EXPECT_TRUE(venster->clipboardNotice->text().isEmpty());
+    window->settings().messageLevel = 1;
+    window->itemEditor->copyPasswordButton->click();
+    clock.fixedNow = clock.fixedNow.addSecs(30);
+    window->clipboardTimerFired();
+    EXPECT_EQ(clipboard.content, "");
+    EXPECT_TRUE(window->clipboardNotice->text().isEmpty());
 }
 
 // A password shown in the clear leaves the field only through the copy command: copying and cutting by key or by
 // the context menu put it on the clipboard marked, to be removed after 30 seconds.
 TEST_F(VaultScreen, EveryWayOutOfThePasswordFieldIsTheCopyCommand) {
-    kies("Bank", "Login");
-    venster->Panel3->tbtPasswordChar->click();
-    ASSERT_EQ(venster->edtWachtwoord->echoMode(), QLineEdit::Normal);
+    pick("Bank", "Login");
+    window->itemEditor->showPasswordButton->click();
+    ASSERT_EQ(window->passwordField->echoMode(), QLineEdit::Normal);
     struct Way {
         const char *what;
         std::function<void()> take;
         QString left; // what the field keeps
     };
     const Way ways[] = {
-        {"Ctrl+C", [&] { QTest::keySequence(venster->edtWachtwoord, QKeySequence::Copy); }, "b4nk"},
-        {"Ctrl+X", [&] { QTest::keyClick(venster->edtWachtwoord, Qt::Key_X, Qt::ControlModifier); }, ""},
-        {"Shift+Del", [&] { QTest::keyClick(venster->edtWachtwoord, Qt::Key_Delete, Qt::ShiftModifier); }, ""},
+        {"Ctrl+C", [&] { QTest::keySequence(window->passwordField, QKeySequence::Copy); }, "b4nk"},
+        {"Ctrl+X", [&] { QTest::keyClick(window->passwordField, Qt::Key_X, Qt::ControlModifier); }, ""},
+        {"Shift+Del", [&] { QTest::keyClick(window->passwordField, Qt::Key_Delete, Qt::ShiftModifier); }, ""},
         {"context menu",
          [&] {
-             emit venster->edtWachtwoord->customContextMenuRequested(QPoint(2, 2));
-             venster->popCopieer->trigger();
-             venster->PopupMenu1->hide();
+             emit window->passwordField->customContextMenuRequested(QPoint(2, 2));
+             window->copyAction->trigger();
+             window->fieldContextMenu->hide();
          },
          "b4nk"},
     };
     for (const Way &w : ways) {
         SCOPED_TRACE(w.what);
-        klembord.setText("iets anders", false);
-        venster->edtWachtwoord->setText("b4nk");
-        venster->edtWachtwoord->setFocus(Qt::OtherFocusReason);
-        venster->edtWachtwoord->selectAll();
+        clipboard.setText("iets anders", false);
+        window->passwordField->setText("b4nk");
+        window->passwordField->setFocus(Qt::OtherFocusReason);
+        window->passwordField->selectAll();
         w.take();
-        EXPECT_EQ(klembord.inhoud, "b4nk");
-        EXPECT_TRUE(klembord.geheim);
-        EXPECT_TRUE(venster->Timer3->isActive());
-        EXPECT_EQ(venster->edtWachtwoord->text(), w.left);
-        venster->Timer3->stop();
+        EXPECT_EQ(clipboard.content, "b4nk");
+        EXPECT_TRUE(clipboard.secret);
+        EXPECT_TRUE(window->clipboardTimer->isActive());
+        EXPECT_EQ(window->passwordField->text(), w.left);
+        window->clipboardTimer->stop();
     }
 }
 
 // Ending the program removes a password that still waits on the clipboard, and leaves anything else alone.
 TEST_F(VaultScreen, APasswordWaitingOnTheClipboardLeavesWithTheProgram) {
-    kies("Bank", "Login");
-    venster->Panel3->btnWachtwoordClipboard->click();
-    klembord.setText("van een ander programma", false);
-    venster->close();
-    EXPECT_EQ(klembord.inhoud, "van een ander programma");
+    pick("Bank", "Login");
+    window->itemEditor->copyPasswordButton->click();
+    clipboard.setText("van een ander programma", false);
+    window->close();
+    EXPECT_EQ(clipboard.content, "van een ander programma");
 
-    venster->show();
-    kies("Bank", "Login");
-    venster->Panel3->btnWachtwoordClipboard->click();
-    ASSERT_EQ(klembord.inhoud, "b4nk");
-    venster->close();
-    EXPECT_EQ(klembord.inhoud, "");
+    window->show();
+    pick("Bank", "Login");
+    window->itemEditor->copyPasswordButton->click();
+    ASSERT_EQ(clipboard.content, "b4nk");
+    window->close();
+    EXPECT_EQ(clipboard.content, "");
 }
 
 TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
-    struct Geval {
-        const char *groep, *item;
-        const char *kleur; // in the label's style sheet, or "" for black and regular
-        int bericht;       // 0: none
+    struct Case {
+        const char *group, *item;
+        const char *colour; // in the label's style sheet, or "" for black and regular
+        int message;        // 0: none
     };
-    for (const Geval g : {Geval{"Bank", "Login", "#ff00ff", 2930}, Geval{"Bank", "Sparen", "", 0},
-                          Geval{"Mail", "Login", "#ff0000", 2920}, Geval{"Mail", "archief", "#ff00ff", 2930},
-                          Geval{"Werk", "Intranet", "", 0}}) {
-        SCOPED_TRACE(std::string(g.groep) + "/" + g.item);
-        prompter.berichten.clear();
-        kies(g.groep, g.item);
-        const QString css = venster->lblDatum->styleSheet();
-        if (*g.kleur == 0) {
+    for (const Case g :
+         {Case{"Bank", "Login", "#ff00ff", 2930}, Case{"Bank", "Sparen", "", 0}, Case{"Mail", "Login", "#ff0000", 2920},
+          Case{"Mail", "archief", "#ff00ff", 2930}, Case{"Werk", "Intranet", "", 0}}) {
+        SCOPED_TRACE(std::string(g.group) + "/" + g.item);
+        prompter.messages.clear();
+        pick(g.group, g.item);
+        const QString css = window->expiryDateLabel->styleSheet();
+        if (*g.colour == 0) {
             EXPECT_TRUE(css.isEmpty()) << css.toStdString();
         } else {
-            EXPECT_TRUE(css.contains(g.kleur) && css.contains("bold")) << css.toStdString();
+            EXPECT_TRUE(css.contains(g.colour) && css.contains("bold")) << css.toStdString();
         }
-        EXPECT_EQ(prompter.berichten, g.bericht ? std::vector<std::string>{uk(g.bericht)} : std::vector<std::string>{});
+        EXPECT_EQ(prompter.messages, g.message ? std::vector<std::string>{uk(g.message)} : std::vector<std::string>{});
     }
-    prompter.berichten.clear();
-    kies("Mail", "Login");
-    EXPECT_TRUE(prompter.berichten.empty()) << "the second time without a message";
-    EXPECT_TRUE(venster->lblDatum->styleSheet().contains("#ff0000"));
-    EXPECT_EQ(venster->lblDatum->text(), QString::fromStdString(DatumTekst(item("Mail", "Login").VerloopDatum)));
+    prompter.messages.clear();
+    pick("Mail", "Login");
+    EXPECT_TRUE(prompter.messages.empty()) << "the second time without a message";
+    EXPECT_TRUE(window->expiryDateLabel->styleSheet().contains("#ff0000"));
+    EXPECT_EQ(window->expiryDateLabel->text(), QString::fromStdString(dateText(item("Mail", "Login").expiryDate)));
 }
 
 TEST_F(VaultScreen, DateChooserAndDeleteDate) {
-    kies("Werk", "Intranet");
-    EXPECT_EQ(venster->lblDatum->text(), "30-12-1899");
-    venster->Panel3->btnDeleteDate->click(); // no date: nothing is asked (an unscripted question fails the test)
-    EXPECT_FALSE(gewijzigd());
+    pick("Werk", "Intranet");
+    EXPECT_EQ(window->expiryDateLabel->text(), "30-12-1899");
+    window->itemEditor->deleteDateButton->click(); // no date: nothing is asked (an unscripted question fails the test)
+    EXPECT_FALSE(modified());
 
-    prompter.datum("2024-03-20");
-    venster->Panel3->btnKiesDatum->click();
-    EXPECT_EQ(prompter.vragen.back().tekst, "2024-03-05") << "the calendar opens at today";
-    EXPECT_EQ(venster->lblDatum->text(), "20-03-2024");
-    EXPECT_EQ(prompter.berichten, std::vector<std::string>{uk(2930)});
-    EXPECT_TRUE(gewijzigd());
+    prompter.date("2024-03-20");
+    window->itemEditor->chooseDateButton->click();
+    EXPECT_EQ(prompter.questions.back().text, "2024-03-05") << "the calendar opens at today";
+    EXPECT_EQ(window->expiryDateLabel->text(), "20-03-2024");
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{uk(2930)});
+    EXPECT_TRUE(modified());
 
-    prompter.ja();
-    venster->Panel3->btnDeleteDate->click();
-    EXPECT_EQ(prompter.vragen.back().tekst, "Weet u zeker dat u de datum wilt weghalen?");
-    EXPECT_EQ(item("Werk", "Intranet").VerloopDatum, 0);
-    EXPECT_TRUE(venster->lblDatum->styleSheet().isEmpty());
+    prompter.yes();
+    window->itemEditor->deleteDateButton->click();
+    EXPECT_EQ(prompter.questions.back().text, "Weet u zeker dat u de datum wilt weghalen?");
+    EXPECT_EQ(item("Werk", "Intranet").expiryDate, 0);
+    EXPECT_TRUE(window->expiryDateLabel->styleSheet().isEmpty());
 }
 
 TEST_F(VaultScreen, DroppingAnItemOnAnotherGroupMovesIt) {
-    kies("Bank", "Login");
-    prompter.berichten.clear();
-    venster->lstGroepenDragDrop("Bank");
-    prompter.ja();
-    venster->lstGroepenDragDrop("Mail");
-    EXPECT_EQ(prompter.berichten, (std::vector<std::string>{uk(977), uk(978) + "Login" + uk(979) + "Mail."}));
-    EXPECT_EQ(prompter.vragen.back().tekst, uk(970) + "Login" + uk(971) + "Bank" + uk(973) + "Mail?");
+    pick("Bank", "Login");
+    prompter.messages.clear();
+    window->itemDroppedOnGroup("Bank");
+    prompter.yes();
+    window->itemDroppedOnGroup("Mail");
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(977), uk(978) + "Login" + uk(979) + "Mail."}));
+    EXPECT_EQ(prompter.questions.back().text, uk(970) + "Login" + uk(971) + "Bank" + uk(973) + "Mail?");
 
-    prompter.ja();
-    venster->lstGroepenDragDrop("Werk");
+    prompter.yes();
+    window->itemDroppedOnGroup("Werk");
     EXPECT_EQ(item("Werk", "Login").URL, "https://bank.example");
-    EXPECT_EQ(lijst(venster->lstGroep), QStringList{"Sparen"}) << "the source group stays selected";
-    EXPECT_FALSE(venster->Panel3->isEnabled());
-    EXPECT_TRUE(gewijzigd());
+    EXPECT_EQ(texts(window->itemList), QStringList{"Sparen"}) << "the source group stays selected";
+    EXPECT_FALSE(window->itemEditor->isEnabled());
+    EXPECT_TRUE(modified());
 }
 
 TEST_F(VaultScreen, SearchFindsItemsAcrossGroupsAndChoosingAHitSelectsIt) {
-    QTest::keyClicks(venster->edtZoek, "LOGIN");
-    EXPECT_EQ(venster->stkItems->currentWidget(), venster->lstZoek);
-    EXPECT_EQ(venster->lstZoek->model()->rowCount(), 2);
-    venster->edtZoek->clear();
-    QTest::keyClicks(venster->edtZoek, "intra.werk");
-    ASSERT_EQ(venster->lstZoek->model()->rowCount(), 1);
-    QTest::keyClick(venster->edtZoek, Qt::Key_Return);
-    EXPECT_EQ(venster->lstGroepen->currentItem()->text(), "Werk");
-    EXPECT_EQ(venster->lstGroep->currentItem()->text(), "Intranet");
-    EXPECT_EQ(venster->edtURL->text(), "https://intra.werk.example");
-    EXPECT_EQ(venster->stkItems->currentWidget(), venster->lstGroep);
-    EXPECT_FALSE(gewijzigd()) << "searching never changes the vault";
+    QTest::keyClicks(window->searchField, "LOGIN");
+    EXPECT_EQ(window->itemStack->currentWidget(), window->searchHitList);
+    EXPECT_EQ(window->searchHitList->model()->rowCount(), 2);
+    window->searchField->clear();
+    QTest::keyClicks(window->searchField, "intra.werk");
+    ASSERT_EQ(window->searchHitList->model()->rowCount(), 1);
+    QTest::keyClick(window->searchField, Qt::Key_Return);
+    EXPECT_EQ(window->groupList->currentItem()->text(), "Werk");
+    EXPECT_EQ(window->itemList->currentItem()->text(), "Intranet");
+    EXPECT_EQ(window->urlField->text(), "https://intra.werk.example");
+    EXPECT_EQ(window->itemStack->currentWidget(), window->itemList);
+    EXPECT_FALSE(modified()) << "searching never changes the vault";
 }
 
 TEST_F(VaultScreen, ExpiryControlsAndNotesMoveWithThePanelHeight) {
-    using P = TDetailPaneel::TPlaatsing;
-    struct Geval {
+    using P = ItemEditor::Layout;
+    struct Case {
         int H;
-        P plaats;
-        bool tweedeTab;
+        P placement;
+        bool secondTab;
     };
-    for (const Geval g : {Geval{457, P::AllesOpPagina2, true}, Geval{458, P::DatumOpPagina1, true},
-                          Geval{619, P::DatumOpPagina1, true}, Geval{620, P::AllesOpPagina1, false}}) {
-        venster->Panel3->Panel3Resize(g.H);
-        EXPECT_EQ(venster->Panel3->plaatsing(), g.plaats) << g.H;
-        EXPECT_EQ(venster->Panel3->PageControl1->isTabVisible(1), g.tweedeTab) << g.H;
-        const bool notitiesOp1 = venster->Panel3->TabSheet1->isAncestorOf(venster->memNotities);
-        EXPECT_EQ(notitiesOp1, g.plaats == P::AllesOpPagina1) << g.H;
-        EXPECT_EQ(venster->Panel3->TabSheet1->isAncestorOf(venster->lblDatum), g.plaats != P::AllesOpPagina2);
+    for (const Case g : {Case{457, P::AllOnSecondPage, true}, Case{458, P::DateOnFirstPage, true},
+                         Case{619, P::DateOnFirstPage, true}, Case{620, P::AllOnFirstPage, false}}) {
+        window->itemEditor->relayout(g.H);
+        EXPECT_EQ(window->itemEditor->placement(), g.placement) << g.H;
+        EXPECT_EQ(window->itemEditor->pages->isTabVisible(1), g.secondTab) << g.H;
+        const bool notesOnFirstPage = window->itemEditor->firstPage->isAncestorOf(window->notesEdit);
+        EXPECT_EQ(notesOnFirstPage, g.placement == P::AllOnFirstPage) << g.H;
+        EXPECT_EQ(window->itemEditor->firstPage->isAncestorOf(window->expiryDateLabel),
+                  g.placement != P::AllOnSecondPage);
     }
 }
 
 // A line break pasted into a one-line field or typed into a name dialog never reaches the vault: trailing ones are
 // dropped, one inside is refused and the user told. Saved and opened again, every value is whole.
 TEST_F(VaultScreen, LineBreaksInFieldsAndNamesNeverReachTheVault) {
-    kies("Bank", "Login");
-    prompter.berichten.clear(); // the expiry message
-    bezoek(venster->edtWachtwoord, [&] {
-        venster->edtWachtwoord->clear();
-        venster->edtWachtwoord->insert("Nieuw-Geheim-7\r\n");
+    pick("Bank", "Login");
+    prompter.messages.clear(); // the expiry message
+    visit(window->passwordField, [&] {
+        window->passwordField->clear();
+        window->passwordField->insert("Nieuw-Geheim-7\r\n");
     });
-    EXPECT_EQ(item("Bank", "Login").Wachtwoord, "Nieuw-Geheim-7");
-    EXPECT_EQ(venster->edtWachtwoord->text(), "Nieuw-Geheim-7");
-    EXPECT_TRUE(prompter.berichten.empty());
+    EXPECT_EQ(item("Bank", "Login").password, "Nieuw-Geheim-7");
+    EXPECT_EQ(window->passwordField->text(), "Nieuw-Geheim-7");
+    EXPECT_TRUE(prompter.messages.empty());
 
-    bezoek(venster->edtURL, [&] { venster->edtURL->insert("\nb"); });
-    EXPECT_EQ(prompter.berichten, std::vector<std::string>{lineBreakInFieldText(C_UK)});
-    EXPECT_EQ(venster->edtURL->text(), "https://bank.example") << "the field keeps its previous value";
+    visit(window->urlField, [&] { window->urlField->insert("\nb"); });
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{lineBreakInFieldText(C_UK)});
+    EXPECT_EQ(window->urlField->text(), "https://bank.example") << "the field keeps its previous value";
     EXPECT_EQ(item("Bank", "Login").URL, "https://bank.example");
 
-    prompter.berichten.clear();
-    prompter.tekst("Reizen\n");
-    venster->mnuGroepenToevoegen->trigger();
-    prompter.tekst("Rei\nzen");
-    venster->mnuGroepenToevoegen->trigger();
-    kies("Bank", "Login");
-    prompter.tekst("Inlog\r\n");
-    venster->MenuItemHernoemen->trigger();
-    prompter.tekst("In\rlog");
-    venster->MenuItemHernoemen->trigger();
-    EXPECT_EQ(prompter.berichten, (std::vector<std::string>{lineBreakInNameText(C_UK), lineBreakInNameText(C_UK)}));
-    EXPECT_EQ(lijst(venster->lstGroepen), (QStringList{"Bank", "Mail", "Werk", "Reizen"}));
+    prompter.messages.clear();
+    prompter.text("Reizen\n");
+    window->addGroupAction->trigger();
+    prompter.text("Rei\nzen");
+    window->addGroupAction->trigger();
+    pick("Bank", "Login");
+    prompter.text("Inlog\r\n");
+    window->renameItemAction->trigger();
+    prompter.text("In\rlog");
+    window->renameItemAction->trigger();
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{lineBreakInNameText(C_UK), lineBreakInNameText(C_UK)}));
+    EXPECT_EQ(texts(window->groupList), (QStringList{"Bank", "Mail", "Werk", "Reizen"}));
 
-    const std::string pad = kluizen.file("scherm.zvk");
-    prompter.bewaarAls(pad).nieuwWachtwoord(Wachtwoord);
-    venster->mnuBestandBewaar->trigger();
-    prompter.open(pad).geheim(Wachtwoord);
-    venster->mnuBestandOpen->trigger();
-    ASSERT_EQ(venster->windowTitle(), "Rudavadu [scherm.zvk]");
-    EXPECT_EQ(item("Bank", "Inlog").Wachtwoord, "Nieuw-Geheim-7");
-    EXPECT_EQ(lijst(venster->lstGroepen), (QStringList{"Bank", "Mail", "Reizen", "Werk"}));
+    const std::string path = vaults.file("scherm.zvk");
+    prompter.saveAs(path).newPassword(password);
+    window->saveAction->trigger();
+    prompter.open(path).secret(password);
+    window->openAction->trigger();
+    ASSERT_EQ(window->windowTitle(), "Rudavadu [scherm.zvk]");
+    EXPECT_EQ(item("Bank", "Inlog").password, "Nieuw-Geheim-7");
+    EXPECT_EQ(texts(window->groupList), (QStringList{"Bank", "Mail", "Reizen", "Werk"}));
 }
 
 // The detail panel follows the item selection: clearing it, by a click below the last item or a Ctrl+click on the
 // selected one, clears and disables the panel, after the edit in the field was committed.
 TEST_F(VaultScreen, ClearingTheItemSelectionClearsAndDisablesThePanel) {
     const auto belowTheLast = [&] {
-        QWidget *vp = venster->lstGroep->viewport();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(vp->width() / 2, vp->height() - 4));
+        QWidget *viewport = window->itemList->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, viewport->height() - 4));
     };
     const auto ctrlClickOnTheSelected = [&] {
-        const QRect r = venster->lstGroep->visualItemRect(venster->lstGroep->currentItem());
-        QTest::mouseClick(venster->lstGroep->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+        const QRect r = window->itemList->visualItemRect(window->itemList->currentItem());
+        QTest::mouseClick(window->itemList->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
     };
     for (const auto &clear : {std::function<void()>(belowTheLast), std::function<void()>(ctrlClickOnTheSelected)}) {
-        kies("Bank", "Login");
-        venster->edtExtra->setFocus(Qt::TabFocusReason);
-        typAchteraan(venster->edtExtra, "!");
-        const std::string extra = venster->edtExtra->text().toStdString();
+        pick("Bank", "Login");
+        window->extraField->setFocus(Qt::TabFocusReason);
+        typeAtEnd(window->extraField, "!");
+        const std::string extra = window->extraField->text().toStdString();
         clear();
-        EXPECT_TRUE(venster->lstGroep->selectedItems().isEmpty());
+        EXPECT_TRUE(window->itemList->selectedItems().isEmpty());
         EXPECT_EQ(item("Bank", "Login").Extra, extra);
-        EXPECT_FALSE(venster->Panel3->isEnabled());
-        EXPECT_TRUE(venster->edtURL->text().isEmpty());
-        EXPECT_TRUE(venster->edtExtra->text().isEmpty());
-        EXPECT_FALSE(venster->tbtItemVerwijderen->isEnabled());
-        EXPECT_FALSE(venster->tbtItemHernoemen->isEnabled());
+        EXPECT_FALSE(window->itemEditor->isEnabled());
+        EXPECT_TRUE(window->urlField->text().isEmpty());
+        EXPECT_TRUE(window->extraField->text().isEmpty());
+        EXPECT_FALSE(window->deleteItemToolAction->isEnabled());
+        EXPECT_FALSE(window->renameItemToolAction->isEnabled());
     }
 }
 
@@ -492,70 +493,70 @@ TEST_F(VaultScreen, CommandsCommitTheFieldBeingEditedFirst) {
     const Command commands[] = {
         {"rename group (tool button)",
          [&] {
-             prompter.tekst("Bank2");
-             venster->tbtGroepHernoemen->trigger();
+             prompter.text("Bank2");
+             window->renameGroupToolAction->trigger();
          },
          "Bank2", "Login"},
         {"rename group (menu)",
          [&] {
-             prompter.tekst("Bank");
-             venster->mnuGroepenHernoemen->trigger();
+             prompter.text("Bank");
+             window->renameGroupAction->trigger();
          },
          "Bank", "Login"},
         {"delete group, answered No",
          [&] {
-             prompter.nee();
-             venster->tbtGroepVerwijderen->trigger();
+             prompter.no();
+             window->deleteGroupToolAction->trigger();
          },
          "Bank", "Login"},
         {"add group",
          [&] {
-             prompter.tekst("Nieuw");
-             venster->mnuGroepenToevoegen->trigger();
+             prompter.text("Nieuw");
+             window->addGroupAction->trigger();
          },
          "Bank", "Login"},
         {"add item",
          [&] {
-             prompter.tekst("Nieuw");
-             venster->tbtItemToevoegen->trigger();
+             prompter.text("Nieuw");
+             window->addItemToolAction->trigger();
          },
          "Bank", "Login"},
         {"delete item, answered No",
          [&] {
-             prompter.nee();
-             venster->tbtItemVerwijderen->trigger();
+             prompter.no();
+             window->deleteItemToolAction->trigger();
          },
          "Bank", "Login"},
         {"rename item",
          [&] {
-             prompter.tekst("Inlog");
-             venster->tbtItemHernoemen->trigger();
+             prompter.text("Inlog");
+             window->renameItemToolAction->trigger();
          },
          "Bank", "Inlog"},
-        {"sort groups", [&] { venster->tbtGroepSorteren->trigger(); }, "Bank", "Inlog"},
-        {"sort items", [&] { venster->menuItemGesorteerd->trigger(); }, "Bank", "Inlog"},
+        {"sort groups", [&] { window->sortGroupsToolAction->trigger(); }, "Bank", "Inlog"},
+        {"sort items", [&] { window->sortItemsAction->trigger(); }, "Bank", "Inlog"},
         {"move",
          [&] {
-             prompter.ja();
-             venster->lstGroepenDragDrop("Werk");
+             prompter.yes();
+             window->itemDroppedOnGroup("Werk");
          },
          "Werk", "Inlog"},
         {"search hit",
          [&] {
-             venster->edtZoek->setText("intra.werk");
-             QTest::keyClick(venster->edtZoek, Qt::Key_Return);
+             window->searchField->setText("intra.werk");
+             QTest::keyClick(window->searchField, Qt::Key_Return);
          },
          "Werk", "Inlog"},
-        {"language", [&] { venster->tbtTaalNL->trigger(); }, "Werk", "Inlog"},
+        {"language", [&] { window->dutchToolAction->trigger(); }, "Werk", "Inlog"},
     };
     std::string group = "Bank", name = "Login";
     for (const Command &c : commands) {
         SCOPED_TRACE(c.what);
-        kies(QString::fromStdString(group), QString::fromStdString(name));
-        venster->edtExtra->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(venster->edtExtra->hasFocus());
-        typAchteraan(venster->edtExtra, "!");
-        const std::string extra = venster->edtExtra->text().toStdString();
+        pick(QString::fromStdString(group), QString::fromStdString(name));
+        window->extraField->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(window->extraField->hasFocus());
+        typeAtEnd(window->extraField, "!");
+        const std::string extra = window->extraField->text().toStdString();
         c.run();
         group = c.group, name = c.item;
         EXPECT_EQ(item(group, name).Extra, extra);
@@ -565,116 +566,115 @@ TEST_F(VaultScreen, CommandsCommitTheFieldBeingEditedFirst) {
 // "Save first?" answered Yes: when the vault is then not saved (dialog or password cancelled, the write failed),
 // closing, New and Open stop, and the window keeps the vault as it was.
 TEST_F(VaultScreen, YesToSaveFirstThenNoSaveKeepsTheWindowAndTheVault) {
-    const std::string nowhere = kluizen.path() + "/bestaat-niet/scherm.zvk";
+    const std::string nowhere = vaults.path() + "/bestaat-niet/scherm.zvk";
     const std::function<void()> failures[] = {
-        [&] { prompter.ja().bewaarAls(std::nullopt); },
-        [&] { prompter.ja().bewaarAls(kluizen.file("kopie.zvk")).nieuwWachtwoord(""); },
-        [&] { prompter.ja().bewaarAls(nowhere).nieuwWachtwoord(Wachtwoord); },
+        [&] { prompter.yes().saveAs(std::nullopt); },
+        [&] { prompter.yes().saveAs(vaults.file("kopie.zvk")).newPassword(""); },
+        [&] { prompter.yes().saveAs(nowhere).newPassword(password); },
     };
     const std::pair<const char *, std::function<void()>> commands[] = {
-        {"close", [&] { EXPECT_FALSE(venster->close()); }},
-        {"New", [&] { venster->mnuBestandNieuw->trigger(); }},
-        {"Open", [&] { venster->tbtOpen->trigger(); }},
+        {"close", [&] { EXPECT_FALSE(window->close()); }},
+        {"New", [&] { window->newAction->trigger(); }},
+        {"Open", [&] { window->openToolAction->trigger(); }},
     };
-    kies("Bank", "Login");
-    bezoek(venster->edtExtra, [&] { typAchteraan(venster->edtExtra, "yz"); });
-    ASSERT_TRUE(gewijzigd());
+    pick("Bank", "Login");
+    visit(window->extraField, [&] { typeAtEnd(window->extraField, "yz"); });
+    ASSERT_TRUE(modified());
     for (const auto &[what, command] : commands) {
         for (size_t f = 0; f < std::size(failures); ++f) {
             SCOPED_TRACE(testing::Message() << what << ", failure " << f);
-            prompter.berichten.clear();
+            prompter.messages.clear();
             failures[f]();
             command();
-            EXPECT_TRUE(venster->isVisible());
-            EXPECT_EQ(venster->windowTitle(), "Rudavadu [scherm.zvk*]");
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(window->windowTitle(), "Rudavadu [scherm.zvk*]");
             EXPECT_EQ(item("Bank", "Login").Extra, "xyz");
-            EXPECT_EQ(prompter.berichten.size(), f == 0 ? 0u : 1u) << "the user sees why, unless they cancelled";
+            EXPECT_EQ(prompter.messages.size(), f == 0 ? 0u : 1u) << "the user sees why, unless they cancelled";
         }
     }
-    EXPECT_FALSE(fileExists(kluizen.file("kopie.zvk")));
+    EXPECT_FALSE(fileExists(vaults.file("kopie.zvk")));
 }
 
 // Every caption of the main window against the text table, in both languages and after switching back.
 TEST_F(VaultScreen, CaptionsFollowTheLanguageBothWays) {
-    const auto controleer = [&](int T) {
+    const auto check = [&](int T) {
         SCOPED_TRACE(T);
-        const auto tekst = [T](int N) { return QString::fromUtf8(UiText(T, N).data()); };
-        const auto hint = [&](int N) { return tekst(N).remove('&'); };
-        for (auto [a, N] :
-             std::initializer_list<std::pair<QAction *, int>>{{venster->mnuBestandNieuw, 10},
-                                                              {venster->mnuBestandOpen, 20},
-                                                              {venster->mnuBestandOpenVoor23, 22},
-                                                              {venster->mnuBestandBewaar, 30},
-                                                              {venster->mnuBestandAfsluiten, 50},
-                                                              {venster->mnuGroepenToevoegen, 110},
-                                                              {venster->mnuGroepenVerwijderen, 120},
-                                                              {venster->mnuGroepenHernoemen, 125},
-                                                              {venster->mnuGroepenGesorteerd, 130},
-                                                              {venster->MenuItemToevoegen, 210},
-                                                              {venster->MenuItemVerwijderen, 220},
-                                                              {venster->MenuItemHernoemen, 225},
-                                                              {venster->menuItemGesorteerd, 230},
-                                                              {venster->mnuInstellingenTaalNederlands, 311},
-                                                              {venster->mnuInstellingenTaalEngels, 312},
-                                                              {venster->popCopieer, 450},
-                                                              {venster->popPlak, 460},
-                                                              {venster->popSelecteerAlles, 470},
-                                                              {venster->popInloggen, 800}})
-            EXPECT_EQ(a->text(), tekst(N)) << a->objectName().toStdString();
-        for (auto [m, N] : std::initializer_list<std::pair<QMenu *, int>>{{venster->mnuBestand, 0},
-                                                                          {venster->mnuGroepen, 100},
-                                                                          {venster->MenuItems, 200},
-                                                                          {venster->mnuInstellingen, 300}})
-            EXPECT_EQ(m->title(), tekst(N));
-        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{venster->tbtNew, 10},
-                                                                            {venster->tbtOpen, 20},
-                                                                            {venster->tbtSave, 30},
-                                                                            {venster->tbtGroepToevoegen, 111},
-                                                                            {venster->tbtGroepVerwijderen, 121},
-                                                                            {venster->tbtGroepHernoemen, 128},
-                                                                            {venster->tbtGroepSorteren, 131},
-                                                                            {venster->tbtItemToevoegen, 211},
-                                                                            {venster->tbtItemVerwijderen, 221},
-                                                                            {venster->tbtItemHernoemen, 228},
-                                                                            {venster->tbtItemSorteren, 231},
-                                                                            {venster->tbtTaalNL, 311},
-                                                                            {venster->tbtTaalUK, 312},
-                                                                            {venster->tbtAfsluiten, 50}})
+        const auto text = [T](int N) { return QString::fromUtf8(uiTextUtf8(T, N).data()); };
+        const auto hint = [&](int N) { return text(N).remove('&'); };
+        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{window->newAction, 10},
+                                                                            {window->openAction, 20},
+                                                                            {window->openOldVersionAction, 22},
+                                                                            {window->saveAction, 30},
+                                                                            {window->exitAction, 50},
+                                                                            {window->addGroupAction, 110},
+                                                                            {window->deleteGroupAction, 120},
+                                                                            {window->renameGroupAction, 125},
+                                                                            {window->sortGroupsAction, 130},
+                                                                            {window->addItemAction, 210},
+                                                                            {window->deleteItemAction, 220},
+                                                                            {window->renameItemAction, 225},
+                                                                            {window->sortItemsAction, 230},
+                                                                            {window->dutchAction, 311},
+                                                                            {window->englishAction, 312},
+                                                                            {window->copyAction, 450},
+                                                                            {window->pasteAction, 460},
+                                                                            {window->selectAllAction, 470},
+                                                                            {window->loginAction, 800}})
+            EXPECT_EQ(a->text(), text(N)) << a->objectName().toStdString();
+        for (auto [m, N] : std::initializer_list<std::pair<QMenu *, int>>{{window->fileMenu, 0},
+                                                                          {window->groupsMenu, 100},
+                                                                          {window->itemsMenu, 200},
+                                                                          {window->settingsMenu, 300}})
+            EXPECT_EQ(m->title(), text(N));
+        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{window->newToolAction, 10},
+                                                                            {window->openToolAction, 20},
+                                                                            {window->saveToolAction, 30},
+                                                                            {window->addGroupToolAction, 111},
+                                                                            {window->deleteGroupToolAction, 121},
+                                                                            {window->renameGroupToolAction, 128},
+                                                                            {window->sortGroupsToolAction, 131},
+                                                                            {window->addItemToolAction, 211},
+                                                                            {window->deleteItemToolAction, 221},
+                                                                            {window->renameItemToolAction, 228},
+                                                                            {window->sortItemsToolAction, 231},
+                                                                            {window->dutchToolAction, 311},
+                                                                            {window->englishToolAction, 312},
+                                                                            {window->exitToolAction, 50}})
             EXPECT_EQ(a->toolTip(), hint(N)) << a->objectName().toStdString();
-        auto *p = venster->Panel3;
-        for (auto [l, N] : std::initializer_list<std::pair<QLabel *, int>>{{p->lblURL, 500},
-                                                                           {p->lblGebruikersnaam, 510},
-                                                                           {p->lblWachtwoord, 520},
-                                                                           {p->lblUitgezonderdeTekens, 525},
-                                                                           {p->lblNotities, 530},
-                                                                           {p->lblDatumLabel, 2950}})
-            EXPECT_EQ(l->text(), tekst(N));
-        for (auto [b, N] : std::initializer_list<std::pair<QToolButton *, int>>{{p->btnURLClipboard, 600},
-                                                                                {p->btnGebruikersnaamClipboard, 610},
-                                                                                {p->btnWachtwoordClipboard, 620},
-                                                                                {p->btnExtraClipboard, 600},
-                                                                                {p->tbtPasswordChar, 630},
-                                                                                {p->btnKiesDatum, 2905},
-                                                                                {p->btnDeleteDate, 2910}})
-            EXPECT_EQ(b->toolTip(), tekst(N)) << b->objectName().toStdString();
-        EXPECT_EQ(p->btnKiesDatum->text(), tekst(2900));
-        EXPECT_EQ(p->PageControl1->tabText(0), tekst(490));
-        EXPECT_EQ(p->PageControl1->tabText(1), tekst(495));
-        EXPECT_EQ(venster->GroupBox1->title(), tekst(100));
-        EXPECT_EQ(venster->GroupBox2->title(), tekst(200));
-        EXPECT_EQ(p->lblExtra->text(), "Extra");
-        EXPECT_EQ(venster->mnuInstellingenTaalNederlands->isChecked(), T == C_NL);
-        EXPECT_EQ(venster->mnuInstellingenTaalEngels->isChecked(), T == C_UK);
-        EXPECT_EQ(venster->stbPanel1->text(), "Brute Force Protection = " + tekst(2694));
+        auto *p = window->itemEditor;
+        for (auto [l, N] : std::initializer_list<std::pair<QLabel *, int>>{{p->urlLabel, 500},
+                                                                           {p->userNameLabel, 510},
+                                                                           {p->passwordLabel, 520},
+                                                                           {p->excludedCharactersLabel, 525},
+                                                                           {p->notesLabel, 530},
+                                                                           {p->expiryCaption, 2950}})
+            EXPECT_EQ(l->text(), text(N));
+        for (auto [b, N] : std::initializer_list<std::pair<QToolButton *, int>>{{p->copyUrlButton, 600},
+                                                                                {p->copyUserNameButton, 610},
+                                                                                {p->copyPasswordButton, 620},
+                                                                                {p->copyExtraButton, 600},
+                                                                                {p->showPasswordButton, 630},
+                                                                                {p->chooseDateButton, 2905},
+                                                                                {p->deleteDateButton, 2910}})
+            EXPECT_EQ(b->toolTip(), text(N)) << b->objectName().toStdString();
+        EXPECT_EQ(p->chooseDateButton->text(), text(2900));
+        EXPECT_EQ(p->pages->tabText(0), text(490));
+        EXPECT_EQ(p->pages->tabText(1), text(495));
+        EXPECT_EQ(window->groupsBox->title(), text(100));
+        EXPECT_EQ(window->itemsBox->title(), text(200));
+        EXPECT_EQ(p->extraLabel->text(), "Extra");
+        EXPECT_EQ(window->dutchAction->isChecked(), T == C_NL);
+        EXPECT_EQ(window->englishAction->isChecked(), T == C_UK);
+        EXPECT_EQ(window->bruteForceStatus->text(), "Brute Force Protection = " + text(2694));
     };
-    controleer(C_UK);
-    venster->tbtTaalNL->trigger();
-    controleer(C_NL);
-    EXPECT_EQ(venster->popCopieer->text(), QString::fromUtf8("Kopi\xc3\xabren (CTRL+C)"));
-    EXPECT_EQ(venster->tbtAfsluiten->toolTip(), "Afsluiten");
-    venster->tbtTaalUK->trigger();
-    controleer(C_UK);
-    EXPECT_EQ(venster->tbtAfsluiten->toolTip(), "Exit");
+    check(C_UK);
+    window->dutchToolAction->trigger();
+    check(C_NL);
+    EXPECT_EQ(window->copyAction->text(), QString::fromUtf8("Kopi\xc3\xabren (CTRL+C)"));
+    EXPECT_EQ(window->exitToolAction->toolTip(), "Afsluiten");
+    window->englishToolAction->trigger();
+    check(C_UK);
+    EXPECT_EQ(window->exitToolAction->toolTip(), "Exit");
 }
 
 } // namespace
@@ -685,13 +685,13 @@ namespace {
 
 // The desktop clipboard adapter marks a secret for clipboard managers, and only a secret.
 TEST(QtClipboardAdapter, MarksSecretsForClipboardManagers) {
-    QtClipboard klembord;
+    QtClipboard clipboard;
     const QString hint = QStringLiteral("x-kde-passwordManagerHint");
-    klembord.setText("geheim", true);
-    EXPECT_EQ(klembord.text(), "geheim");
+    clipboard.setText("geheim", true);
+    EXPECT_EQ(clipboard.text(), "geheim");
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(hint), QByteArray("secret"));
-    klembord.setText("https://example.org", false);
-    EXPECT_EQ(klembord.text(), "https://example.org");
+    clipboard.setText("https://example.org", false);
+    EXPECT_EQ(clipboard.text(), "https://example.org");
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(hint));
 }
 

@@ -21,37 +21,37 @@ namespace {
 class KeychainSecretStoreTest : public ::testing::Test {
 protected:
     int argc = 1;
-    char naam[18] = "rv_keychain_tests";
-    char *argv[2] = {naam, nullptr};
+    char name[18] = "rv_keychain_tests";
+    char *argv[2] = {name, nullptr};
 
-    static void verwachtSnelNee(KeychainSecretStore &store) {
-        QElapsedTimer klok;
-        klok.start();
+    static void expectQuickNo(KeychainSecretStore &store) {
+        QElapsedTimer clock;
+        clock.start();
         EXPECT_FALSE(store.available());
         EXPECT_FALSE(store.available());
         EXPECT_FALSE(store.write("SMTPPwd", Secret("geheim")));
         EXPECT_FALSE(store.read("SMTPPwd"));
         EXPECT_FALSE(store.remove("SMTPPwd"));
-        EXPECT_LT(klok.elapsed(), 5000);
+        EXPECT_LT(clock.elapsed(), 5000);
     }
 };
 
 // A stale bus socket that takes connections and never answers: QtDBus alone would wait for ever.
 TEST_F(KeychainSecretStoreTest, SilentSessionBusCountsAsNoStore) {
     test::TempDir d;
-    const std::string pad = d.file("bus");
-    const int luisteraar = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const std::string path = d.file("bus");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, pad.c_str(), sizeof(addr.sun_path) - 1);
-    ASSERT_EQ(::bind(luisteraar, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)), 0);
-    ASSERT_EQ(::listen(luisteraar, 8), 0);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + pad).c_str(), 1);
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
 
     QCoreApplication app(argc, argv);
     KeychainSecretStore store("Rudavadu-test", 1000, 30000);
-    verwachtSnelNee(store);
-    ::close(luisteraar);
+    expectQuickNo(store);
+    ::close(listener);
 }
 
 // A machine without a D-Bus session (CI, a plain ssh login).
@@ -61,12 +61,12 @@ TEST_F(KeychainSecretStoreTest, NoSessionBusMeansNoStore) {
     test::TempDir runtime;
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
 
-    KeychainSecretStore zonderApp;
-    EXPECT_FALSE(zonderApp.available()); // no application, no event loop to wait in
+    KeychainSecretStore withoutApp;
+    EXPECT_FALSE(withoutApp.available()); // no application, no event loop to wait in
 
     QCoreApplication app(argc, argv);
     KeychainSecretStore store("Rudavadu-test", 30000, 30000);
-    verwachtSnelNee(store);
+    expectQuickNo(store);
 }
 
 } // namespace

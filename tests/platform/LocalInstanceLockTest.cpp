@@ -23,15 +23,15 @@ using rv::LocalInstanceLock;
 
 namespace {
 
-const QString Naam = QStringLiteral("Rudavadu by Devozod");
+const QString name = QStringLiteral("Rudavadu by Devozod");
 
 // A second instance in its own thread, as a second process would be: it blocks on its answer while our event loop
 // runs the first instance. Gives its claim and activateRunning results.
-std::future<std::pair<bool, bool>> tweedeInstantie(const QString &map) {
-    return std::async(std::launch::async, [map] {
-        LocalInstanceLock tweede(Naam, map);
-        const bool claim = tweede.claim();
-        return std::pair{claim, claim ? false : tweede.activateRunning()};
+std::future<std::pair<bool, bool>> secondInstance(const QString &folder) {
+    return std::async(std::launch::async, [folder] {
+        LocalInstanceLock second(name, folder);
+        const bool claim = second.claim();
+        return std::pair{claim, claim ? false : second.activateRunning()};
     });
 }
 
@@ -41,7 +41,7 @@ class LocalInstanceLockTest : public QObject {
     Q_OBJECT
 
     // Runs the event loop until the second instance has finished.
-    static std::pair<bool, bool> wachtOp(std::future<std::pair<bool, bool>> &f) {
+    static std::pair<bool, bool> awaitResult(std::future<std::pair<bool, bool>> &f) {
         if (!QTest::qWaitFor([&] { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000))
             return {true, false};
         return f.get();
@@ -49,25 +49,25 @@ class LocalInstanceLockTest : public QObject {
 
 private slots:
     void firstClaimWinsAndTheSecondActivatesIt() {
-        QTemporaryDir map;
-        LocalInstanceLock eerste(Naam, map.path());
-        QVERIFY(eerste.claim());
-        QVERIFY(eerste.claim()); // claiming again keeps the claim
-        QSignalSpy spy(&eerste, &LocalInstanceLock::activationRequested);
+        QTemporaryDir folder;
+        LocalInstanceLock first(name, folder.path());
+        QVERIFY(first.claim());
+        QVERIFY(first.claim()); // claiming again keeps the claim
+        QSignalSpy spy(&first, &LocalInstanceLock::activationRequested);
 
-        auto tweede = tweedeInstantie(map.path());
-        const auto [claim, beantwoord] = wachtOp(tweede);
+        auto second = secondInstance(folder.path());
+        const auto [claim, answeredIt] = awaitResult(second);
         QVERIFY(!claim);
-        QVERIFY(beantwoord);
+        QVERIFY(answeredIt);
         QTRY_COMPARE(spy.count(), 1);
     }
 
     void namesHoldTheUserId() {
-        QTemporaryDir map;
-        LocalInstanceLock lock(Naam, map.path());
+        QTemporaryDir folder;
+        LocalInstanceLock lock(name, folder.path());
         const QString uid = QString::number(::getuid());
-        QCOMPARE(lock.lockFilePath(), map.path() + "/" + Naam + "-" + uid + ".lock");
-        QCOMPARE(lock.socketPath(), map.path() + "/" + Naam + "-" + uid + ".socket");
+        QCOMPARE(lock.lockFilePath(), folder.path() + "/" + name + "-" + uid + ".lock");
+        QCOMPARE(lock.socketPath(), folder.path() + "/" + name + "-" + uid + ".socket");
         QVERIFY(lock.claim());
         QVERIFY(QFile::exists(lock.lockFilePath()));
         QVERIFY(QFile::exists(lock.socketPath()));
@@ -76,87 +76,87 @@ private slots:
     void defaultFolderIsTheRuntimeFolder() {
         QTemporaryDir runtime;
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray oud = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        LocalInstanceLock lock(Naam);
+        LocalInstanceLock lock(name);
         QVERIFY(lock.lockFilePath().startsWith(runtime.path() + "/"));
-        qputenv("XDG_RUNTIME_DIR", oud);
+        qputenv("XDG_RUNTIME_DIR", old);
     }
 
     void nobodyRunningMeansNoAnswer() {
-        QTemporaryDir map;
-        LocalInstanceLock lock(Naam, map.path());
-        QElapsedTimer klok;
-        klok.start();
+        QTemporaryDir folder;
+        LocalInstanceLock lock(name, folder.path());
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(!lock.activateRunning());
-        QVERIFY(klok.elapsed() < 1000);
+        QVERIFY(clock.elapsed() < 1000);
     }
 
     // A crashed instance leaves its lock file (with its PID) and its socket file behind.
     void leftoversOfACrashedInstanceDoNotBlock() {
-        QTemporaryDir map;
+        QTemporaryDir folder;
         const pid_t kind = fork();
         QVERIFY(kind >= 0);
         if (kind == 0) {
-            auto *lock = new LocalInstanceLock(Naam, map.path());
+            auto *lock = new LocalInstanceLock(name, folder.path());
             _exit(lock->claim() ? 0 : 1);
         }
         int status = 0;
         QCOMPARE(waitpid(kind, &status, 0), kind);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-        LocalInstanceLock eerste(Naam, map.path());
-        QVERIFY(QFile::exists(eerste.lockFilePath()));
-        QVERIFY(QFile::exists(eerste.socketPath()));
-        QVERIFY(eerste.claim());
-        QSignalSpy spy(&eerste, &LocalInstanceLock::activationRequested);
-        auto tweede = tweedeInstantie(map.path());
-        QCOMPARE(wachtOp(tweede), std::pair(false, true));
+        LocalInstanceLock first(name, folder.path());
+        QVERIFY(QFile::exists(first.lockFilePath()));
+        QVERIFY(QFile::exists(first.socketPath()));
+        QVERIFY(first.claim());
+        QSignalSpy spy(&first, &LocalInstanceLock::activationRequested);
+        auto second = secondInstance(folder.path());
+        QCOMPARE(awaitResult(second), std::pair(false, true));
         QTRY_COMPARE(spy.count(), 1);
     }
 
     // A socket file without a lock (removed by hand, say) is taken over too.
     void strayPlainSocketFileDoesNotBlock() {
-        QTemporaryDir map;
-        LocalInstanceLock eerste(Naam, map.path());
-        const QByteArray pad = QFile::encodeName(eerste.socketPath());
+        QTemporaryDir folder;
+        LocalInstanceLock first(name, folder.path());
+        const QByteArray path = QFile::encodeName(first.socketPath());
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un adres{};
-        adres.sun_family = AF_UNIX;
-        QVERIFY(size_t(pad.size()) < sizeof adres.sun_path);
-        std::memcpy(adres.sun_path, pad.constData(), size_t(pad.size()));
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&adres), sizeof adres), 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         ::close(fd);
-        QVERIFY(QFile::exists(eerste.socketPath()));
+        QVERIFY(QFile::exists(first.socketPath()));
 
-        QVERIFY(eerste.claim());
-        QSignalSpy spy(&eerste, &LocalInstanceLock::activationRequested);
-        auto tweede = tweedeInstantie(map.path());
-        QCOMPARE(wachtOp(tweede), std::pair(false, true));
+        QVERIFY(first.claim());
+        QSignalSpy spy(&first, &LocalInstanceLock::activationRequested);
+        auto second = secondInstance(folder.path());
+        QCOMPARE(awaitResult(second), std::pair(false, true));
         QTRY_COMPARE(spy.count(), 1);
     }
 
     void claimFreedWhenTheLockIsDestroyed() {
-        QTemporaryDir map;
+        QTemporaryDir folder;
         {
-            LocalInstanceLock eerste(Naam, map.path());
-            QVERIFY(eerste.claim());
-            LocalInstanceLock tweede(Naam, map.path());
-            QVERIFY(!tweede.claim());
+            LocalInstanceLock first(name, folder.path());
+            QVERIFY(first.claim());
+            LocalInstanceLock second(name, folder.path());
+            QVERIFY(!second.claim());
         }
-        QVERIFY(!QFile::exists(LocalInstanceLock(Naam, map.path()).socketPath()));
-        LocalInstanceLock derde(Naam, map.path());
-        QVERIFY(derde.claim());
-        QSignalSpy spy(&derde, &LocalInstanceLock::activationRequested);
-        auto vierde = tweedeInstantie(map.path());
-        QCOMPARE(wachtOp(vierde), std::pair(false, true));
+        QVERIFY(!QFile::exists(LocalInstanceLock(name, folder.path()).socketPath()));
+        LocalInstanceLock third(name, folder.path());
+        QVERIFY(third.claim());
+        QSignalSpy spy(&third, &LocalInstanceLock::activationRequested);
+        auto fourth = secondInstance(folder.path());
+        QCOMPARE(awaitResult(fourth), std::pair(false, true));
         QTRY_COMPARE(spy.count(), 1);
     }
 
     // Not knowing is no reason to refuse the start.
     void folderWithoutAccessStillLetsTheProgramStart() {
-        QTemporaryDir map;
-        LocalInstanceLock lock(Naam, map.path() + "/ontbreekt");
+        QTemporaryDir folder;
+        LocalInstanceLock lock(name, folder.path() + "/ontbreekt");
         QVERIFY(lock.claim());
         QVERIFY(!lock.activateRunning());
     }
@@ -164,41 +164,41 @@ private slots:
     // Whatever stands at the lock's place, only an answering socket means a running instance: an empty or junk
     // lock, another host's, a folder, a FIFO, or a lock held by a process that does not answer are all stale.
     void lockThatProvesNothingDoesNotBlock_data() {
-        QTest::addColumn<QString>("soort");
-        for (const char *soort : {"leeg", "rommel", "andere host", "eigen pid", "map", "fifo", "vastgehouden"})
-            QTest::newRow(soort) << QString::fromLatin1(soort);
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"leeg", "rommel", "andere host", "eigen pid", "map", "fifo", "vastgehouden"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
     }
     void lockThatProvesNothingDoesNotBlock() {
-        QFETCH(QString, soort);
-        QTemporaryDir map;
-        const QString lockPad = LocalInstanceLock(Naam, map.path()).lockFilePath();
-        const QByteArray pad = QFile::encodeName(lockPad);
-        int vast = -1;
-        const auto schrijf = [&](const QByteArray &inhoud) {
-            QFile f(lockPad);
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString lockPath = LocalInstanceLock(name, folder.path()).lockFilePath();
+        const QByteArray path = QFile::encodeName(lockPath);
+        int held = -1;
+        const auto writeOut = [&](const QByteArray &content) {
+            QFile f(lockPath);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(inhoud);
+            f.write(content);
         };
-        if (soort == "leeg") schrijf({});
-        if (soort == "rommel") schrijf("geen pid\x01\x02");
-        if (soort == "andere host") schrijf("4242\nrudavadu\nergens-anders\n");
-        if (soort == "eigen pid") schrijf(QByteArray::number(qint64(::getpid())) + "\nrv_instancelock_tests\n");
-        if (soort == "map") {
-            QVERIFY(QDir().mkpath(lockPad + "/binnen"));
+        if (kind == "leeg") writeOut({});
+        if (kind == "rommel") writeOut("geen pid\x01\x02");
+        if (kind == "andere host") writeOut("4242\nrudavadu\nergens-anders\n");
+        if (kind == "eigen pid") writeOut(QByteArray::number(qint64(::getpid())) + "\nrv_instancelock_tests\n");
+        if (kind == "map") {
+            QVERIFY(QDir().mkpath(lockPath + "/binnen"));
         }
-        if (soort == "fifo") QCOMPARE(::mkfifo(pad.constData(), 0600), 0);
-        if (soort == "vastgehouden") {
-            vast = ::open(pad.constData(), O_RDWR | O_CREAT, 0600);
-            QCOMPARE(::flock(vast, LOCK_EX | LOCK_NB), 0);
+        if (kind == "fifo") QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        if (kind == "vastgehouden") {
+            held = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
+            QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
         }
 
-        LocalInstanceLock eerste(Naam, map.path());
-        QVERIFY(eerste.claim());
-        QSignalSpy spy(&eerste, &LocalInstanceLock::activationRequested);
-        auto tweede = tweedeInstantie(map.path());
-        QCOMPARE(wachtOp(tweede), std::pair(false, true));
+        LocalInstanceLock first(name, folder.path());
+        QVERIFY(first.claim());
+        QSignalSpy spy(&first, &LocalInstanceLock::activationRequested);
+        auto second = secondInstance(folder.path());
+        QCOMPARE(awaitResult(second), std::pair(false, true));
         QTRY_COMPARE(spy.count(), 1);
-        if (vast >= 0) ::close(vast);
+        if (held >= 0) ::close(held);
     }
 
     // The lock and the socket never live where another user can write: a folder open to others is not used, and
@@ -207,25 +207,25 @@ private slots:
         QTemporaryDir open;
         ::chmod(QFile::encodeName(open.path()).constData(), 01777);
         {
-            LocalInstanceLock lock(Naam, open.path());
+            LocalInstanceLock lock(name, open.path());
             QVERIFY(lock.claim()); // not knowing is no reason to refuse the start
             QVERIFY(!QFile::exists(lock.lockFilePath()));
             QVERIFY(!QFile::exists(lock.socketPath()));
             QVERIFY(!lock.activateRunning());
         }
 
-        const QByteArray oudRuntime = qgetenv("XDG_RUNTIME_DIR"), oudTmp = qgetenv("TMPDIR");
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open.path()));
         qputenv("TMPDIR", QFile::encodeName(open.path()));
         QString folder;
         {
-            LocalInstanceLock lock(Naam);
+            LocalInstanceLock lock(name);
             QVERIFY(lock.claim());
             folder = QFileInfo(lock.lockFilePath()).path();
             QVERIFY(QFile::exists(lock.lockFilePath()));
         }
-        qputenv("XDG_RUNTIME_DIR", oudRuntime);
-        qputenv("TMPDIR", oudTmp);
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        qputenv("TMPDIR", oldTmp);
         struct stat st {};
         QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
         QVERIFY(S_ISDIR(st.st_mode));
@@ -235,16 +235,16 @@ private slots:
     }
 
     void garbageOnTheSocketIsNoActivation() {
-        QTemporaryDir map;
-        LocalInstanceLock eerste(Naam, map.path());
-        QVERIFY(eerste.claim());
-        QSignalSpy spy(&eerste, &LocalInstanceLock::activationRequested);
-        QLocalSocket vreemd;
-        vreemd.connectToServer(eerste.socketPath());
-        QVERIFY(vreemd.waitForConnected(1000));
-        vreemd.write(QByteArray(200, 'x'));
-        vreemd.flush();
-        QTRY_COMPARE(vreemd.state(), QLocalSocket::UnconnectedState);
+        QTemporaryDir folder;
+        LocalInstanceLock first(name, folder.path());
+        QVERIFY(first.claim());
+        QSignalSpy spy(&first, &LocalInstanceLock::activationRequested);
+        QLocalSocket stranger;
+        stranger.connectToServer(first.socketPath());
+        QVERIFY(stranger.waitForConnected(1000));
+        stranger.write(QByteArray(200, 'x'));
+        stranger.flush();
+        QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(spy.count(), 0);
     }
 };

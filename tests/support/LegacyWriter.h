@@ -10,13 +10,13 @@ namespace rv::test {
 // block, one block per item and a PIN block, enciphered with the low 16 bits of the key numbers and the version's
 // tweak, then scrambled. Keys and seed come from the password's Windows-1252 bytes where it has them (passwordBytes);
 // a password given in Windows-1252 bytes already is taken as it is.
-std::string MaakLegacyBestand(const TKluis &kluis, const std::string &wachtwoord, const std::string &versie = "3.5",
-                              int BBFPA = 0, int Pogingen = 0);
+std::string makeLegacyFile(const Vault &vault, const std::string &password, const std::string &version = "3.5",
+                           int attemptsAllowed = 0, int attemptsLeft = 0);
 
 // A current-format vault file whose header and tweak claim another program version (e.g. "4.2").
-std::string MaakBestandVanVersie(TKluis kluis, const std::string &wachtwoord, const std::string &versie);
+std::string makeFileOfVersion(Vault vault, const std::string &password, const std::string &version);
 
 // The unscrambled byte stream of a file with an arbitrary header string and body.
-std::string Stroom(const std::string &header, const std::string &body);
+std::string makeStream(const std::string &header, const std::string &body);
 
 } // namespace rv::test

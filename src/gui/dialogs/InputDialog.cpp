@@ -20,99 +20,99 @@ constexpr QLatin1StringView kCancel("#CANCEL#");
 
 } // namespace
 
-TfrmInput::TfrmInput(QWidget *parent)
-    : QDialog(parent), m_lblMsg(new QLabel(this)), m_edtInput(new QLineEdit(this)), m_btnOK(new QPushButton(this)),
-      m_btnCancel(new QPushButton(this)), m_velden(new TInvoerVelden(this)) {
-    m_lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    m_edtInput->setObjectName(QStringLiteral("edtInput"));
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_edtInput->setMinimumWidth(300);
-    m_lblMsg->setBuddy(m_edtInput);
-    m_btnOK->setDefault(true);
+InputDialog::InputDialog(QWidget *parent)
+    : QDialog(parent), m_messageLabel(new QLabel(this)), m_inputField(new QLineEdit(this)),
+      m_okButton(new QPushButton(this)), m_cancelButton(new QPushButton(this)), m_fields(new InputFields(this)) {
+    m_messageLabel->setObjectName(QStringLiteral("lblMsg"));
+    m_inputField->setObjectName(QStringLiteral("edtInput"));
+    m_okButton->setObjectName(QStringLiteral("btnOK"));
+    m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    m_inputField->setMinimumWidth(300);
+    m_messageLabel->setBuddy(m_inputField);
+    m_okButton->setDefault(true);
 
-    m_velden->volg(
-        m_edtInput, [this] { return UiTekst(m_VTaal, 2755) + m_Msg; }, [this] { return m_Msk; }, false);
-    m_KSpeedButton1 = m_velden->voegOogToe(m_edtInput);
+    m_fields->watch(
+        m_inputField, [this] { return uiText(m_language, 2755) + m_message; }, [this] { return m_masked; }, false);
+    m_keyboardButton = m_fields->addEyeButton(m_inputField);
 
-    auto *knoppen = new QHBoxLayout;
-    knoppen->addStretch();
-    knoppen->addWidget(m_btnOK);
-    knoppen->addWidget(m_btnCancel);
-    auto *vak = new QVBoxLayout(this);
-    vak->setSizeConstraint(QLayout::SetFixedSize);
-    vak->addWidget(m_lblMsg);
-    vak->addWidget(m_edtInput);
-    vak->addSpacing(6);
-    vak->addLayout(knoppen);
-    setTabOrder(m_edtInput, m_btnOK);
-    setTabOrder(m_btnOK, m_btnCancel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    auto *vbox = new QVBoxLayout(this);
+    vbox->setSizeConstraint(QLayout::SetFixedSize);
+    vbox->addWidget(m_messageLabel);
+    vbox->addWidget(m_inputField);
+    vbox->addSpacing(6);
+    vbox->addLayout(buttons);
+    setTabOrder(m_inputField, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
 
-    connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TfrmInput::Vraag(int VTaal, const QString &Capt, const QString &Msg, bool Msk, QString &S,
-                      const TInvoerHulp &hulp) {
-    m_VTaal = VTaal;
-    m_Msk = Msk;
-    m_Msg = Msg;
-    m_hulp = hulp;
-    m_velden->setHulp(hulp);
-    setWindowTitle(Capt);
-    m_lblMsg->setText(Msg);
-    m_btnOK->setText(UiTekst(VTaal, 730));
-    m_btnCancel->setText(UiTekst(VTaal, 740));
-    m_edtInput->setEchoMode(Msk ? QLineEdit::Password : QLineEdit::Normal);
-    m_edtInput->setText(S);
-    m_velden->werkOogBij();
+bool InputDialog::ask(int language, const QString &caption, const QString &message, bool masked, QString &S,
+                      const InputHooks &hooks) {
+    m_language = language;
+    m_masked = masked;
+    m_message = message;
+    m_hooks = hooks;
+    m_fields->setHooks(hooks);
+    setWindowTitle(caption);
+    m_messageLabel->setText(message);
+    m_okButton->setText(uiText(language, 730));
+    m_cancelButton->setText(uiText(language, 740));
+    m_inputField->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    m_inputField->setText(S);
+    m_fields->updateEyeButtons();
 
-    const QString uitkomst = exec() == QDialog::Accepted ? m_edtInput->text() : QString(kCancel);
-    m_edtInput->setText(QString());
-    if (uitkomst == kCancel) {
+    const QString outcome = exec() == QDialog::Accepted ? m_inputField->text() : QString(kCancel);
+    m_inputField->setText(QString());
+    if (outcome == kCancel) {
         S.clear();
         return false;
     }
-    S = uitkomst;
+    S = outcome;
     return true;
 }
 
-void TfrmInput::debug(const char *Pr, const char *Msg) const {
-    if (m_hulp.DebugGen) m_hulp.DebugGen(Pr, Msg);
+void InputDialog::debug(const char *origin, const char *message) const {
+    if (m_hooks.debugEntry) m_hooks.debugEntry(origin, message);
 }
 
-void TfrmInput::accept() {
+void InputDialog::accept() {
     debug("btnOkClick", "before Close");
     QDialog::accept();
     debug("btnOkClick", "after Close");
 }
 
-void TfrmInput::reject() {
+void InputDialog::reject() {
     debug("btnCancelClick", "before Close");
     QDialog::reject();
     debug("btnCancelClick", "after Close");
 }
 
-void TfrmInput::showEvent(QShowEvent *event) {
+void InputDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    m_velden->geopend(m_edtInput);
-    m_edtInput->selectAll();
+    m_fields->opened(m_inputField);
+    m_inputField->selectAll();
 }
 
-bool InputForm(QWidget *parent, int VTaal, const QString &Capt, const QString &Msg, bool Msk, QString &S,
-               const TInvoerHulp &hulp) {
-    static QPointer<TfrmInput> frmInput;
-    QWidget *venster = parent ? parent->window() : nullptr;
-    if (!venster || (frmInput && frmInput->isVisible())) {
-        TfrmInput eigen(venster);
-        return eigen.Vraag(VTaal, Capt, Msg, Msk, S, hulp);
+bool askInput(QWidget *parent, int language, const QString &caption, const QString &message, bool masked, QString &S,
+              const InputHooks &hooks) {
+    static QPointer<InputDialog> inputDialog;
+    QWidget *window = parent ? parent->window() : nullptr;
+    if (!window || (inputDialog && inputDialog->isVisible())) {
+        InputDialog own(window);
+        return own.ask(language, caption, message, masked, S, hooks);
     }
-    if (!frmInput)
-        frmInput = new TfrmInput(venster);
-    else if (frmInput->parentWidget() != venster)
-        frmInput->setParent(venster, frmInput->windowFlags());
-    return frmInput->Vraag(VTaal, Capt, Msg, Msk, S, hulp);
+    if (!inputDialog)
+        inputDialog = new InputDialog(window);
+    else if (inputDialog->parentWidget() != window)
+        inputDialog->setParent(window, inputDialog->windowFlags());
+    return inputDialog->ask(language, caption, message, masked, S, hooks);
 }
 
 } // namespace rv

@@ -11,16 +11,17 @@ class QToolButton;
 
 namespace rv {
 
-class TInvoerVelden;
+class InputFields;
 
 // The input dialog: one line of text under a message, masked for secrets.
-class TfrmInput : public QDialog {
+class InputDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmInput(QWidget *parent);
+    explicit InputDialog(QWidget *parent);
 
-    // See InputForm.
-    bool Vraag(int VTaal, const QString &Capt, const QString &Msg, bool Msk, QString &S, const TInvoerHulp &hulp);
+    // See askInput.
+    bool ask(int language, const QString &caption, const QString &message, bool masked, QString &S,
+             const InputHooks &hooks);
 
     // OK (the button or Enter) and Cancel (the button, Esc or the close box) close the dialog between two debug
     // entries.
@@ -31,25 +32,25 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void debug(const char *Pr, const char *Msg) const;
+    void debug(const char *origin, const char *message) const;
 
-    TInvoerHulp m_hulp;
-    int m_VTaal = 0;
-    bool m_Msk = false;
-    QString m_Msg;
-    QLabel *m_lblMsg;
-    QLineEdit *m_edtInput;
-    QPushButton *m_btnOK;
-    QPushButton *m_btnCancel;
-    QToolButton *m_KSpeedButton1;
-    TInvoerVelden *m_velden;
+    InputHooks m_hooks;
+    int m_language = 0;
+    bool m_masked = false;
+    QString m_message;
+    QLabel *m_messageLabel;
+    QLineEdit *m_inputField;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+    QToolButton *m_keyboardButton;
+    InputFields *m_fields;
 };
 
 // Asks for one line of text: caption Capt, message Msg, the field starting with S and masked when Msk. True with the
 // text in S after OK; false with S empty after a cancel, and also when the confirmed text is the cancel marker
 // "#CANCEL#". One dialog serves every call (a nested call gets a dialog of its own); it lives as a child of
 // parent's window. The field is emptied when the dialog closes.
-bool InputForm(QWidget *parent, int VTaal, const QString &Capt, const QString &Msg, bool Msk, QString &S,
-               const TInvoerHulp &hulp = {});
+bool askInput(QWidget *parent, int language, const QString &caption, const QString &message, bool masked, QString &S,
+              const InputHooks &hooks = {});
 
 } // namespace rv

@@ -14,108 +14,109 @@ namespace rv {
 namespace {
 
 // The theme's eye, or a drawn one where the desktop has no icon theme.
-QIcon OogIcoon(const QColor &kleur) {
-    QPixmap beeld(32, 32);
-    beeld.fill(Qt::transparent);
-    QPainter p(&beeld);
+QIcon eyeIcon(const QColor &colour) {
+    QPixmap image(32, 32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kleur, 2.5));
+    p.setPen(QPen(colour, 2.5));
     QPainterPath lid;
     lid.moveTo(2, 16);
     lid.quadTo(16, 3, 30, 16);
     lid.quadTo(16, 29, 2, 16);
     p.drawPath(lid);
-    p.setBrush(kleur);
+    p.setBrush(colour);
     p.drawEllipse(QPointF(16, 16), 5, 5);
     p.end();
-    return QIcon::fromTheme(QStringLiteral("view-visible"), QIcon(beeld));
+    return QIcon::fromTheme(QStringLiteral("view-visible"), QIcon(image));
 }
 
 } // namespace
 
-TInvoerVelden::TInvoerVelden(QObject *parent) : QObject(parent) {}
+InputFields::InputFields(QObject *parent) : QObject(parent) {}
 
-void TInvoerVelden::volg(QLineEdit *veld, std::function<QString()> caption, std::function<bool()> masker, bool legen) {
-    m_velden.push_back(Veld{veld, std::move(caption), std::move(masker), legen});
-    veld->installEventFilter(this);
+void InputFields::watch(QLineEdit *field, std::function<QString()> caption, std::function<bool()> isMasked,
+                        bool clearOnEnter) {
+    m_fields.push_back(Field{field, std::move(caption), std::move(isMasked), clearOnEnter});
+    field->installEventFilter(this);
 }
 
-QToolButton *TInvoerVelden::voegOogToe(QLineEdit *veld) {
-    Veld *v = zoek(veld);
-    auto *oog = new QToolButton(veld);
-    oog->setObjectName(QStringLiteral("KSpeedButton1"));
-    oog->setIcon(OogIcoon(veld->palette().color(QPalette::Text)));
-    oog->setIconSize(QSize(16, 16));
-    oog->setAutoRaise(true);
-    oog->setFocusPolicy(Qt::NoFocus);
-    oog->setCursor(Qt::ArrowCursor);
-    oog->setToolTip(QStringLiteral("Toon wachtwoord"));
-    oog->hide();
+QToolButton *InputFields::addEyeButton(QLineEdit *field) {
+    Field *v = fieldFor(field);
+    auto *eyeButton = new QToolButton(field);
+    eyeButton->setObjectName(QStringLiteral("KSpeedButton1"));
+    eyeButton->setIcon(eyeIcon(field->palette().color(QPalette::Text)));
+    eyeButton->setIconSize(QSize(16, 16));
+    eyeButton->setAutoRaise(true);
+    eyeButton->setFocusPolicy(Qt::NoFocus);
+    eyeButton->setCursor(Qt::ArrowCursor);
+    eyeButton->setToolTip(QStringLiteral("Toon wachtwoord"));
+    eyeButton->hide();
 
-    auto *rand = new QHBoxLayout(veld);
+    auto *rand = new QHBoxLayout(field);
     rand->setSizeConstraint(QLayout::SetNoConstraint);
     rand->setContentsMargins(0, 0, 1, 0);
     rand->addStretch();
-    rand->addWidget(oog, 0, Qt::AlignVCenter);
-    veld->setTextMargins(0, 0, oog->sizeHint().width(), 0);
+    rand->addWidget(eyeButton, 0, Qt::AlignVCenter);
+    field->setTextMargins(0, 0, eyeButton->sizeHint().width(), 0);
 
-    connect(oog, &QToolButton::pressed, this, [this, veld] {
-        m_EyePressed = true;
-        veld->setEchoMode(QLineEdit::Normal);
+    connect(eyeButton, &QToolButton::pressed, this, [this, field] {
+        m_eyePressed = true;
+        field->setEchoMode(QLineEdit::Normal);
     });
-    connect(oog, &QToolButton::released, this, [veld] {
-        veld->setEchoMode(QLineEdit::Password);
-        veld->setFocus();
+    connect(eyeButton, &QToolButton::released, this, [field] {
+        field->setEchoMode(QLineEdit::Password);
+        field->setFocus();
     });
-    connect(veld, &QLineEdit::textChanged, this, [v] { werkOogBij(*v); });
-    v->oog = oog;
-    return oog;
+    connect(field, &QLineEdit::textChanged, this, [v] { updateEyeButtons(*v); });
+    v->eyeButton = eyeButton;
+    return eyeButton;
 }
 
-void TInvoerVelden::werkOogBij() {
-    for (Veld &veld : m_velden)
-        werkOogBij(veld);
+void InputFields::updateEyeButtons() {
+    for (Field &field : m_fields)
+        updateEyeButtons(field);
 }
 
-void TInvoerVelden::werkOogBij(Veld &veld) {
-    if (veld.oog) veld.oog->setVisible(!veld.edit->text().isEmpty() && veld.masker());
+void InputFields::updateEyeButtons(Field &field) {
+    if (field.eyeButton) field.eyeButton->setVisible(!field.edit->text().isEmpty() && field.isMasked());
 }
 
-TInvoerVelden::Veld *TInvoerVelden::zoek(QObject *object) {
-    for (Veld &veld : m_velden)
-        if (veld.edit == object) return &veld;
+InputFields::Field *InputFields::fieldFor(QObject *object) {
+    for (Field &field : m_fields)
+        if (field.edit == object) return &field;
     return nullptr;
 }
 
-bool TInvoerVelden::strikt() const {
-    return m_hulp.GStealthMode && m_hulp.Keyboard && m_hulp.GStealthMode() == 2;
+bool InputFields::strict() const {
+    return m_hooks.stealthMode && m_hooks.Keyboard && m_hooks.stealthMode() == 2;
 }
 
-bool TInvoerVelden::eventFilter(QObject *object, QEvent *event) {
-    Veld *veld = zoek(object);
-    if (!veld) return false;
+bool InputFields::eventFilter(QObject *object, QEvent *event) {
+    Field *field = fieldFor(object);
+    if (!field) return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (veld->edit != m_actief) betreed(*veld);
+        if (field->edit != m_active) enter(*field);
         break;
     case QEvent::FocusOut: {
         // Losing the focus to another window (the keyboard, a message) is no leaving of the field.
-        const Qt::FocusReason reden = static_cast<QFocusEvent *>(event)->reason();
-        if (reden != Qt::ActiveWindowFocusReason && reden != Qt::PopupFocusReason && m_actief == veld->edit)
-            m_actief = nullptr;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_active == field->edit)
+            m_active = nullptr;
         break;
     }
     case QEvent::MouseButtonRelease:
-        if (veld->oog) m_EyePressed = false;
-        if (veld->SimMouseUp) {
+        if (field->eyeButton) m_eyePressed = false;
+        if (field->selectAllOnRelease) {
             // The click that entered the field has placed the caret by now; select the whole text again after it.
-            veld->SimMouseUp = false;
-            QTimer::singleShot(0, veld->edit, &QLineEdit::selectAll);
+            field->selectAllOnRelease = false;
+            QTimer::singleShot(0, field->edit, &QLineEdit::selectAll);
         }
         break;
     case QEvent::MouseButtonDblClick:
-        if (m_hulp.Keyboard) {
-            dubbelklik(*veld);
+        if (m_hooks.Keyboard) {
+            doubleClicked(*field);
             return true;
         }
         break;
@@ -125,40 +126,40 @@ bool TInvoerVelden::eventFilter(QObject *object, QEvent *event) {
     return false;
 }
 
-void TInvoerVelden::geopend(QLineEdit *veld) {
-    m_EyePressed = false;
-    veld->setFocus();
-    betreed(*zoek(veld));
+void InputFields::opened(QLineEdit *field) {
+    m_eyePressed = false;
+    field->setFocus();
+    enter(*fieldFor(field));
 }
 
-void TInvoerVelden::betreed(Veld &veld) {
-    m_actief = veld.edit;
-    if (!strikt()) return;
+void InputFields::enter(Field &field) {
+    m_active = field.edit;
+    if (!strict()) return;
     // After the focus change is complete, not inside it: the keyboard is a modal window of its own. By then a press
-    // on the eye, which gives its field the focus before the button sees the press, has set EyePressed.
-    QTimer::singleShot(0, this, [this, edit = QPointer<QLineEdit>(veld.edit), heeftOog = veld.oog != nullptr] {
-        if (edit && edit == m_actief && !(heeftOog && m_EyePressed)) binnenkomst(edit);
+    // on the eye, which gives its field the focus before the button sees the press, has set eyePressed.
+    QTimer::singleShot(0, this, [this, edit = QPointer<QLineEdit>(field.edit), hasEye = field.eyeButton != nullptr] {
+        if (edit && edit == m_active && !(hasEye && m_eyePressed)) focusEntered(edit);
     });
 }
 
-void TInvoerVelden::binnenkomst(QLineEdit *edit) {
-    Veld *veld = zoek(edit);
-    if (veld->legen) edit->setText(QString());
-    QString tekst = edit->text();
-    const QPointer<QLineEdit> bewaakt(edit);
-    const bool bevestigd = m_hulp.Keyboard(veld->caption(), tekst, veld->masker());
-    if (!bewaakt) return;
-    if (bevestigd) edit->setText(tekst);
+void InputFields::focusEntered(QLineEdit *edit) {
+    Field *field = fieldFor(edit);
+    if (field->clearOnEnter) edit->setText(QString());
+    QString text = edit->text();
+    const QPointer<QLineEdit> guarded(edit);
+    const bool confirmed = m_hooks.Keyboard(field->caption(), text, field->isMasked());
+    if (!guarded) return;
+    if (confirmed) edit->setText(text);
     edit->selectAll();
-    veld->SimMouseUp = true;
+    field->selectAllOnRelease = true;
 }
 
-void TInvoerVelden::dubbelklik(Veld &veld) {
-    QString tekst = veld.edit->text();
-    const QPointer<QLineEdit> bewaakt(veld.edit);
-    if (m_hulp.Keyboard(veld.caption(), tekst, veld.masker()) && bewaakt) {
-        veld.edit->setText(tekst);
-        veld.edit->end(false);
+void InputFields::doubleClicked(Field &field) {
+    QString text = field.edit->text();
+    const QPointer<QLineEdit> guarded(field.edit);
+    if (m_hooks.Keyboard(field.caption(), text, field.isMasked()) && guarded) {
+        field.edit->setText(text);
+        field.edit->end(false);
     }
 }
 

@@ -15,56 +15,56 @@ namespace rv {
 // is held down, and the on-screen keyboard on a double-click or, in strict stealth mode, on entering a field.
 // A field counts as entered when it takes the focus from another control of the dialog or on each opening, not
 // when its window merely becomes active again (for instance after the keyboard itself closes).
-class TInvoerVelden : public QObject {
+class InputFields : public QObject {
     Q_OBJECT
 public:
-    explicit TInvoerVelden(QObject *parent);
+    explicit InputFields(QObject *parent);
 
-    void setHulp(TInvoerHulp hulp) { m_hulp = std::move(hulp); }
+    void setHooks(InputHooks hooks) { m_hooks = std::move(hooks); }
 
-    // Watches veld. caption gives the keyboard's caption, masker whether the field's text is secret. When legen is
-    // set, entering the field in strict stealth mode empties it before the keyboard opens.
-    void volg(QLineEdit *veld, std::function<QString()> caption, std::function<bool()> masker, bool legen);
+    // Watches field. caption gives the keyboard's caption, isMasked whether the field's text is secret. When
+    // clearOnEnter is set, entering the field in strict stealth mode empties it before the keyboard opens.
+    void watch(QLineEdit *field, std::function<QString()> caption, std::function<bool()> isMasked, bool clearOnEnter);
 
     // Puts the eye button at the right end of a watched field. Pressed, it shows the field in clear; released, it
-    // masks the field again and gives it the focus. Visible exactly while the field is not empty and masker() holds.
-    QToolButton *voegOogToe(QLineEdit *veld);
+    // masks the field again and gives it the focus. Visible exactly while the field is not empty and isMasked() holds.
+    QToolButton *addEyeButton(QLineEdit *field);
 
-    // Each opening of the dialog gives veld the focus, which counts as entering it even when the field had the focus
+    // Each opening of the dialog gives field the focus, which counts as entering it even when the field had the focus
     // at the last closing.
-    void geopend(QLineEdit *veld);
+    void opened(QLineEdit *field);
 
-    // Shows or hides the eye buttons after masker() changed.
-    void werkOogBij();
+    // Shows or hides the eye buttons after isMasked() changed.
+    void updateEyeButtons();
 
     // Set by the eye button and cleared by the next mouse release in its field, so that the focus the eye gives
     // back does not open the keyboard.
-    bool EyePressed() const { return m_EyePressed; }
+    bool eyePressed() const { return m_eyePressed; }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
-    struct Veld {
+    struct Field {
         QLineEdit *edit;
         std::function<QString()> caption;
-        std::function<bool()> masker;
-        bool legen;
-        QToolButton *oog = nullptr;
-        bool SimMouseUp = false; // select all again at the next mouse release in the field
+        std::function<bool()> isMasked;
+        bool clearOnEnter;
+        QToolButton *eyeButton = nullptr;
+        bool selectAllOnRelease = false; // select all again at the next mouse release in the field
     };
 
-    Veld *zoek(QObject *object);
-    bool strikt() const;
-    void betreed(Veld &veld);
-    void binnenkomst(QLineEdit *edit);
-    void dubbelklik(Veld &veld);
-    static void werkOogBij(Veld &veld);
+    Field *fieldFor(QObject *object);
+    bool strict() const;
+    void enter(Field &field);
+    void focusEntered(QLineEdit *edit);
+    void doubleClicked(Field &field);
+    static void updateEyeButtons(Field &field);
 
-    TInvoerHulp m_hulp;
-    std::deque<Veld> m_velden; // stable addresses
-    QLineEdit *m_actief = nullptr;
-    bool m_EyePressed = false;
+    InputHooks m_hooks;
+    std::deque<Field> m_fields; // stable addresses
+    QLineEdit *m_active = nullptr;
+    bool m_eyePressed = false;
 };
 
 } // namespace rv

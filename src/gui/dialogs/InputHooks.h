@@ -7,14 +7,14 @@
 namespace rv {
 
 // What the input dialogs use of two features that live elsewhere. An empty function means the feature is absent.
-struct TInvoerHulp {
+struct InputHooks {
     // The stealth mode; in strict mode (2) entering a field opens the on-screen keyboard.
-    std::function<int()> GStealthMode;
-    // The on-screen keyboard: shows caption and tekst (hidden when masker) and returns true when the user confirmed,
-    // with the typed text in tekst.
-    std::function<bool(const QString &caption, QString &tekst, bool masker)> Keyboard;
+    std::function<int()> stealthMode;
+    // The on-screen keyboard: shows caption and text (hidden when isMasked) and returns true when the user confirmed,
+    // with the typed text in text.
+    std::function<bool(const QString &caption, QString &text, bool isMasked)> Keyboard;
     // An entry of the debug file (origin, message); never a secret.
-    std::function<void(const char *Pr, const char *Msg)> DebugGen;
+    std::function<void(const char *origin, const char *message)> debugEntry;
 };
 
 } // namespace rv

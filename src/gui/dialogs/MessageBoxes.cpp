@@ -7,20 +7,20 @@
 
 namespace rv {
 
-void ToonBericht(QWidget *parent, const QString &tekst) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Rudavadu"), tekst, QMessageBox::Ok, parent);
+void showMessage(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Rudavadu"), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-bool VraagBevestiging(QWidget *parent, int VTaal, const QString &caption, const QString &vraag) {
-    QMessageBox box(QMessageBox::Question, caption, vraag, QMessageBox::NoButton, parent);
-    QPushButton *ja = box.addButton(UiTekst(VTaal, 6900), QMessageBox::YesRole);
-    QPushButton *nee = box.addButton(UiTekst(VTaal, 6910), QMessageBox::NoRole);
-    box.setDefaultButton(nee);
+bool askConfirmation(QWidget *parent, int language, const QString &caption, const QString &question) {
+    QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(uiText(language, 6900), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(uiText(language, 6910), QMessageBox::NoRole);
+    box.setDefaultButton(no);
     // The escape button also answers the close box.
-    box.setEscapeButton(nee);
+    box.setEscapeButton(no);
     box.exec();
-    return box.clickedButton() == ja;
+    return box.clickedButton() == yes;
 }
 
 } // namespace rv

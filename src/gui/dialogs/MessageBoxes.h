@@ -7,10 +7,10 @@ class QWidget;
 namespace rv {
 
 // A plain modal message with an OK button, captioned with the program's name.
-void ToonBericht(QWidget *parent, const QString &tekst);
+void showMessage(QWidget *parent, const QString &text);
 
-// A modal Yes/No question with the question icon, buttons in language VTaal. "No" is the default button, and
+// A modal Yes/No question with the question icon, buttons in language language. "No" is the default button, and
 // Escape or the window's close box count as "No". True only for "Yes".
-bool VraagBevestiging(QWidget *parent, int VTaal, const QString &caption, const QString &vraag);
+bool askConfirmation(QWidget *parent, int language, const QString &caption, const QString &question);
 
 } // namespace rv

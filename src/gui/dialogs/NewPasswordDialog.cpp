@@ -14,96 +14,96 @@
 
 namespace rv {
 
-TfrmWachtwoord::TfrmWachtwoord(QWidget *parent, int VTaal, TInvoerHulp hulp)
-    : QDialog(parent), m_VTaal(VTaal), m_lblWachtwoord1(new QLabel(this)), m_lblWachtwoord2(new QLabel(this)),
-      m_edtWachtwoord1(new QLineEdit(this)), m_edtWachtwoord2(new QLineEdit(this)), m_btnOK(new QPushButton(this)),
-      m_btnCancel(new QPushButton(this)), m_velden(new TInvoerVelden(this)) {
-    m_edtWachtwoord1->setObjectName(QStringLiteral("edtWachtwoord1"));
-    m_edtWachtwoord2->setObjectName(QStringLiteral("edtWachtwoord2"));
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QLineEdit *edt : {m_edtWachtwoord1, m_edtWachtwoord2}) {
+NewPasswordDialog::NewPasswordDialog(QWidget *parent, int language, InputHooks hooks)
+    : QDialog(parent), m_language(language), m_passwordLabel1(new QLabel(this)), m_passwordLabel2(new QLabel(this)),
+      m_passwordField1(new QLineEdit(this)), m_passwordField2(new QLineEdit(this)), m_okButton(new QPushButton(this)),
+      m_cancelButton(new QPushButton(this)), m_fields(new InputFields(this)) {
+    m_passwordField1->setObjectName(QStringLiteral("edtWachtwoord1"));
+    m_passwordField2->setObjectName(QStringLiteral("edtWachtwoord2"));
+    m_okButton->setObjectName(QStringLiteral("btnOK"));
+    m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    for (QLineEdit *edt : {m_passwordField1, m_passwordField2}) {
         edt->setEchoMode(QLineEdit::Password);
         edt->setMinimumWidth(260);
     }
-    m_lblWachtwoord1->setBuddy(m_edtWachtwoord1);
-    m_lblWachtwoord2->setBuddy(m_edtWachtwoord2);
-    m_btnOK->setDefault(true);
+    m_passwordLabel1->setBuddy(m_passwordField1);
+    m_passwordLabel2->setBuddy(m_passwordField2);
+    m_okButton->setDefault(true);
 
-    m_velden->setHulp(std::move(hulp));
-    const auto masker = [] { return true; };
-    m_velden->volg(
-        m_edtWachtwoord1, [this] { return UiTekst(m_VTaal, 2755) + m_lblWachtwoord1->text(); }, masker, true);
-    m_velden->volg(
-        m_edtWachtwoord2, [this] { return UiTekst(m_VTaal, 2755) + m_lblWachtwoord2->text(); }, masker, true);
-    m_KSpeedButton1 = m_velden->voegOogToe(m_edtWachtwoord1);
+    m_fields->setHooks(std::move(hooks));
+    const auto isMasked = [] { return true; };
+    m_fields->watch(
+        m_passwordField1, [this] { return uiText(m_language, 2755) + m_passwordLabel1->text(); }, isMasked, true);
+    m_fields->watch(
+        m_passwordField2, [this] { return uiText(m_language, 2755) + m_passwordLabel2->text(); }, isMasked, true);
+    m_keyboardButton = m_fields->addEyeButton(m_passwordField1);
 
-    auto *knoppen = new QHBoxLayout;
-    knoppen->addStretch();
-    knoppen->addWidget(m_btnOK);
-    knoppen->addWidget(m_btnCancel);
-    auto *vak = new QVBoxLayout(this);
-    vak->setSizeConstraint(QLayout::SetFixedSize);
-    vak->addWidget(m_lblWachtwoord1);
-    vak->addWidget(m_edtWachtwoord1);
-    vak->addSpacing(6);
-    vak->addWidget(m_lblWachtwoord2);
-    vak->addWidget(m_edtWachtwoord2);
-    vak->addSpacing(6);
-    vak->addLayout(knoppen);
-    setTabOrder(m_edtWachtwoord1, m_edtWachtwoord2);
-    setTabOrder(m_edtWachtwoord2, m_btnOK);
-    setTabOrder(m_btnOK, m_btnCancel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    auto *vbox = new QVBoxLayout(this);
+    vbox->setSizeConstraint(QLayout::SetFixedSize);
+    vbox->addWidget(m_passwordLabel1);
+    vbox->addWidget(m_passwordField1);
+    vbox->addSpacing(6);
+    vbox->addWidget(m_passwordLabel2);
+    vbox->addWidget(m_passwordField2);
+    vbox->addSpacing(6);
+    vbox->addLayout(buttons);
+    setTabOrder(m_passwordField1, m_passwordField2);
+    setTabOrder(m_passwordField2, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
 
-    connect(m_btnOK, &QPushButton::clicked, this, &TfrmWachtwoord::btnOKClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    UpdateTaal(VTaal);
+    connect(m_okButton, &QPushButton::clicked, this, &NewPasswordDialog::okClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    retranslate(language);
 }
 
-void TfrmWachtwoord::UpdateTaal(int VTaal) {
-    m_VTaal = VTaal;
-    setWindowTitle(UiTekst(VTaal, 700));
-    m_lblWachtwoord1->setText(UiTekst(VTaal, 710));
-    m_lblWachtwoord2->setText(UiTekst(VTaal, 720));
-    m_btnOK->setText(UiTekst(VTaal, 2120));
-    m_btnCancel->setText(UiTekst(VTaal, 2130));
+void NewPasswordDialog::retranslate(int language) {
+    m_language = language;
+    setWindowTitle(uiText(language, 700));
+    m_passwordLabel1->setText(uiText(language, 710));
+    m_passwordLabel2->setText(uiText(language, 720));
+    m_okButton->setText(uiText(language, 2120));
+    m_cancelButton->setText(uiText(language, 2130));
 }
 
-Secret TfrmWachtwoord::Vraag() {
-    Secret wachtwoord;
-    if (exec() == QDialog::Accepted) wachtwoord = Secret(m_edtWachtwoord1->text().toStdString());
-    Leeg();
-    return wachtwoord;
+Secret NewPasswordDialog::ask() {
+    Secret password;
+    if (exec() == QDialog::Accepted) password = Secret(m_passwordField1->text().toStdString());
+    clearFields();
+    return password;
 }
 
-void TfrmWachtwoord::showEvent(QShowEvent *event) {
+void NewPasswordDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     // A window system's show (after minimising) is no new opening.
     if (event->spontaneous()) return;
-    Leeg();
-    m_velden->geopend(m_edtWachtwoord1);
+    clearFields();
+    m_fields->opened(m_passwordField1);
 }
 
-void TfrmWachtwoord::btnOKClick() {
-    const QString wachtwoord = m_edtWachtwoord1->text();
-    int fout = 0;
-    if (wachtwoord != m_edtWachtwoord2->text())
-        fout = 991;
-    else if (wachtwoord.toUcs4().size() < 4) // characters, not UTF-16 units
-        fout = 990;
-    if (fout == 0) {
+void NewPasswordDialog::okClicked() {
+    const QString password = m_passwordField1->text();
+    int error = 0;
+    if (password != m_passwordField2->text())
+        error = 991;
+    else if (password.toUcs4().size() < 4) // characters, not UTF-16 units
+        error = 990;
+    if (error == 0) {
         accept();
         return;
     }
-    ToonBericht(this, UiTekst(m_VTaal, fout));
-    Leeg();
-    m_edtWachtwoord1->setFocus();
+    showMessage(this, uiText(m_language, error));
+    clearFields();
+    m_passwordField1->setFocus();
 }
 
 // setText, unlike clear(), also drops the undo history.
-void TfrmWachtwoord::Leeg() {
-    m_edtWachtwoord1->setText(QString());
-    m_edtWachtwoord2->setText(QString());
+void NewPasswordDialog::clearFields() {
+    m_passwordField1->setText(QString());
+    m_passwordField2->setText(QString());
 }
 
 } // namespace rv

@@ -13,37 +13,37 @@ class QToolButton;
 
 namespace rv {
 
-class TInvoerVelden;
+class InputFields;
 
 // The new-password dialog: the password typed twice. OK holds the dialog open, with both fields emptied, until the
 // two entries are equal and at least 4 characters long.
-class TfrmWachtwoord : public QDialog {
+class NewPasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmWachtwoord(QWidget *parent = nullptr, int VTaal = C_NL, TInvoerHulp hulp = {});
+    explicit NewPasswordDialog(QWidget *parent = nullptr, int language = C_NL, InputHooks hooks = {});
 
     // Opens the dialog modally: the new password after OK, empty after a cancel. No password stays in the dialog.
-    Secret Vraag();
+    Secret ask();
 
-    // Every caption in the language with base VTaal.
-    void UpdateTaal(int VTaal);
+    // Every caption in the language with base language.
+    void retranslate(int language);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void btnOKClick();
-    void Leeg();
+    void okClicked();
+    void clearFields();
 
-    int m_VTaal;
-    QLabel *m_lblWachtwoord1;
-    QLabel *m_lblWachtwoord2;
-    QLineEdit *m_edtWachtwoord1;
-    QLineEdit *m_edtWachtwoord2;
-    QPushButton *m_btnOK;
-    QPushButton *m_btnCancel;
-    QToolButton *m_KSpeedButton1;
-    TInvoerVelden *m_velden;
+    int m_language;
+    QLabel *m_passwordLabel1;
+    QLabel *m_passwordLabel2;
+    QLineEdit *m_passwordField1;
+    QLineEdit *m_passwordField2;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+    QToolButton *m_keyboardButton;
+    InputFields *m_fields;
 };
 
 } // namespace rv

@@ -20,87 +20,87 @@ QString q(const std::string &s) {
 
 } // namespace
 
-QtPrompter::QtPrompter(QWidget *venster, const int &VTaal, TfrmWachtwoord &frmWachtwoord, TDiagnostiek &diag)
-    : m_venster(venster), m_VTaal(VTaal), m_frmWachtwoord(frmWachtwoord), m_diag(diag) {}
+QtPrompter::QtPrompter(QWidget *window, const int &language, NewPasswordDialog &newPasswordDialog, Diagnostics &diag)
+    : m_window(window), m_language(language), m_newPasswordDialog(newPasswordDialog), m_diag(diag) {}
 
-bool QtPrompter::invoer(const std::string &caption, const std::string &prompt, bool masker, QString &S) {
-    m_diag.DebugGen("InputForm", "Start");
-    m_diag.DebugGen("InputForm", "before ShowModal");
-    TInvoerHulp hulp;
-    hulp.DebugGen = [this](const char *Pr, const char *Msg) { m_diag.DebugGen(Pr, Msg); };
-    const bool ok = InputForm(m_venster, m_VTaal, q(caption), q(prompt), masker, S, hulp);
-    m_diag.DebugGen("InputForm", "after ShowModal");
-    m_diag.DebugGen("InputForm", "Klaar");
+bool QtPrompter::askLine(const std::string &caption, const std::string &prompt, bool isMasked, QString &S) {
+    m_diag.debugEntry("InputForm", "Start");
+    m_diag.debugEntry("InputForm", "before ShowModal");
+    InputHooks hooks;
+    hooks.debugEntry = [this](const char *origin, const char *message) { m_diag.debugEntry(origin, message); };
+    const bool ok = askInput(m_window, m_language, q(caption), q(prompt), isMasked, S, hooks);
+    m_diag.debugEntry("InputForm", "after ShowModal");
+    m_diag.debugEntry("InputForm", "Klaar");
     return ok;
 }
 
-void QtPrompter::tell(const std::string &tekst) {
-    ToonBericht(m_venster, q(tekst));
+void QtPrompter::tell(const std::string &text) {
+    showMessage(m_window, q(text));
 }
 
-bool QtPrompter::confirm(const std::string &caption, const std::string &vraag) {
-    return VraagBevestiging(m_venster, m_VTaal, q(caption), q(vraag));
+bool QtPrompter::confirm(const std::string &caption, const std::string &question) {
+    return askConfirmation(m_window, m_language, q(caption), q(question));
 }
 
 std::optional<std::string> QtPrompter::askText(const std::string &caption, const std::string &prompt,
                                                const std::string &start) {
     QString S = q(start);
-    if (!invoer(caption, prompt, false, S)) return std::nullopt;
+    if (!askLine(caption, prompt, false, S)) return std::nullopt;
     return S.toStdString();
 }
 
 Secret QtPrompter::askSecret(const std::string &caption, const std::string &prompt) {
     QString S;
-    if (!invoer(caption, prompt, true, S)) return {};
+    if (!askLine(caption, prompt, true, S)) return {};
     QByteArray bytes = S.toUtf8();
-    Secret uit(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    Secret out(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
     bytes.fill('\0');
     S.fill(QChar(0));
-    return uit;
+    return out;
 }
 
 Secret QtPrompter::askNewPassword() {
-    return m_frmWachtwoord.Vraag();
+    return m_newPasswordDialog.ask();
 }
 
-std::optional<std::string> QtPrompter::kiesBestand(bool bewaren, const std::string &map, const std::string &naam) {
-    QFileDialog dlg(m_venster, QString(), q(map));
-    dlg.setAcceptMode(bewaren ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(bewaren ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+std::optional<std::string> QtPrompter::chooseFile(bool saving, const std::string &folder, const std::string &name) {
+    QFileDialog dlg(m_window, QString(), q(folder));
+    dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("zvk"));
     dlg.setNameFilters({QStringLiteral("*.zvk (*.zvk)"), QStringLiteral("*.* (*)")});
-    if (!naam.empty()) dlg.selectFile(q(naam));
+    if (!name.empty()) dlg.selectFile(q(name));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first().toStdString();
 }
 
-std::optional<std::string> QtPrompter::chooseSaveFile(const std::string &map, const std::string &naam) {
-    return kiesBestand(true, map, naam);
+std::optional<std::string> QtPrompter::chooseSaveFile(const std::string &folder, const std::string &name) {
+    return chooseFile(true, folder, name);
 }
 
 std::optional<QDate> QtPrompter::chooseDate(const QDate &start) {
     // The calendar's texts are not translated.
-    QDialog dlg(m_venster);
+    QDialog dlg(m_window);
     dlg.setWindowTitle(QStringLiteral("Select a date"));
-    auto *kalender = new QCalendarWidget(&dlg);
-    kalender->setObjectName(QStringLiteral("kalender"));
-    kalender->setSelectedDate(start);
-    kalender->setGridVisible(true);
-    auto *knoppen = new QDialogButtonBox(&dlg);
-    knoppen->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    knoppen->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    QObject::connect(knoppen, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(knoppen, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(kalender, &QCalendarWidget::activated, &dlg, &QDialog::accept);
-    auto *vak = new QVBoxLayout(&dlg);
-    vak->addWidget(kalender);
-    vak->addWidget(knoppen);
+    auto *calendar = new QCalendarWidget(&dlg);
+    calendar->setObjectName(QStringLiteral("kalender"));
+    calendar->setSelectedDate(start);
+    calendar->setGridVisible(true);
+    auto *buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+    auto *vbox = new QVBoxLayout(&dlg);
+    vbox->addWidget(calendar);
+    vbox->addWidget(buttons);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    return kalender->selectedDate();
+    return calendar->selectedDate();
 }
 
-std::optional<std::string> QtPrompter::chooseOpenFile(const std::string &map, const std::string &naam) {
-    return kiesBestand(false, map, naam);
+std::optional<std::string> QtPrompter::chooseOpenFile(const std::string &folder, const std::string &name) {
+    return chooseFile(false, folder, name);
 }
 
 } // namespace rv

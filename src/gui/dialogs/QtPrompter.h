@@ -10,32 +10,32 @@
 
 namespace rv {
 
-class TfrmWachtwoord;
+class NewPasswordDialog;
 
 // The Prompter of the real windows: message boxes, the input dialog, the new-password dialog and the file dialogs
 // for vault files, all modal on top of the main window and in the current language.
 class QtPrompter : public Prompter {
 public:
-    QtPrompter(QWidget *venster, const int &VTaal, TfrmWachtwoord &frmWachtwoord, TDiagnostiek &diag);
+    QtPrompter(QWidget *window, const int &language, NewPasswordDialog &newPasswordDialog, Diagnostics &diag);
 
-    void tell(const std::string &tekst) override;
-    bool confirm(const std::string &caption, const std::string &vraag) override;
+    void tell(const std::string &text) override;
+    bool confirm(const std::string &caption, const std::string &question) override;
     std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
                                        const std::string &start) override;
     Secret askSecret(const std::string &caption, const std::string &prompt) override;
     Secret askNewPassword() override;
-    std::optional<std::string> chooseSaveFile(const std::string &map, const std::string &naam) override;
-    std::optional<std::string> chooseOpenFile(const std::string &map, const std::string &naam) override;
+    std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &name) override;
+    std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &name) override;
     std::optional<QDate> chooseDate(const QDate &start) override;
 
 private:
-    std::optional<std::string> kiesBestand(bool bewaren, const std::string &map, const std::string &naam);
-    bool invoer(const std::string &caption, const std::string &prompt, bool masker, QString &S);
+    std::optional<std::string> chooseFile(bool saving, const std::string &folder, const std::string &name);
+    bool askLine(const std::string &caption, const std::string &prompt, bool isMasked, QString &S);
 
-    QPointer<QWidget> m_venster;
-    const int &m_VTaal;
-    TfrmWachtwoord &m_frmWachtwoord;
-    TDiagnostiek &m_diag;
+    QPointer<QWidget> m_window;
+    const int &m_language;
+    NewPasswordDialog &m_newPasswordDialog;
+    Diagnostics &m_diag;
 };
 
 } // namespace rv

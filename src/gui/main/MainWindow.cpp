@@ -10,7 +10,7 @@
 #include "gui/dialogs/QtPrompter.h"
 #include "gui/vault/ItemEditor.h"
 #include "gui/vault/SearchHitModel.h"
-#include "protection/Pincode.h"
+#include "protection/Pin.h"
 #include "vault/RecordText.h"
 #include "vault/VaultEditing.h"
 
@@ -44,8 +44,8 @@ namespace rv {
 
 namespace {
 
-QString hint(int VTaal, int N) {
-    return QString::fromStdString(VerwijderAmpersand(UiText(VTaal, N)));
+QString hint(int language, int N) {
+    return QString::fromStdString(removeAmpersands(uiTextUtf8(language, N)));
 }
 
 QString q(const std::string &s) {
@@ -53,19 +53,19 @@ QString q(const std::string &s) {
 }
 
 // An entry of the two lists: in sorted mode the lists order by name, ignoring letter case.
-class TLijstItem : public QListWidgetItem {
+class GroupListItem : public QListWidgetItem {
 public:
-    explicit TLijstItem(const QString &tekst) : QListWidgetItem(tekst) {}
-    bool operator<(const QListWidgetItem &ander) const override {
-        return QString::compare(text(), ander.text(), Qt::CaseInsensitive) < 0;
+    explicit GroupListItem(const QString &text) : QListWidgetItem(text) {}
+    bool operator<(const QListWidgetItem &other) const override {
+        return QString::compare(text(), other.text(), Qt::CaseInsensitive) < 0;
     }
 };
 
 // The flag of a language command: in colour for the language in use, greyed for the other.
-QIcon Vlag(bool nederlands, bool actief) {
-    QPixmap beeld(24, 16);
-    QPainter p(&beeld);
-    if (nederlands) {
+QIcon flagIcon(bool dutch, bool active) {
+    QPixmap image(24, 16);
+    QPainter p(&image);
+    if (dutch) {
         p.fillRect(0, 0, 24, 6, QColor(174, 28, 40));
         p.fillRect(0, 5, 24, 6, Qt::white);
         p.fillRect(0, 11, 24, 5, QColor(33, 70, 139));
@@ -83,386 +83,381 @@ QIcon Vlag(bool nederlands, bool actief) {
         p.fillRect(0, 6, 24, 4, QColor(200, 16, 46));
     }
     p.end();
-    if (actief) return QIcon(beeld);
-    QIcon grijs;
-    grijs.addPixmap(QIcon(beeld).pixmap(24, 16, QIcon::Disabled));
-    return grijs;
+    if (active) return QIcon(image);
+    QIcon grey;
+    grey.addPixmap(QIcon(image).pixmap(24, 16, QIcon::Disabled));
+    return grey;
 }
 
 // The lines of the notes: a line ends at CR, LF or CR LF, as in the record text that stores them.
-QStringList Regels(const QString &tekst) {
-    if (tekst.isEmpty()) return {};
-    static const QRegularExpression regeleinde(QStringLiteral("\r\n|\r|\n"));
-    QStringList regels = tekst.split(regeleinde);
-    if (regels.size() > 1 && regels.back().isEmpty()) regels.pop_back();
-    return regels;
+QStringList splitNoteLines(const QString &text) {
+    if (text.isEmpty()) return {};
+    static const QRegularExpression lineBreakRe(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreakRe);
+    if (lines.size() > 1 && lines.back().isEmpty()) lines.pop_back();
+    return lines;
 }
 
 // The date label of an item without an expiry date.
-const QString GeenDatum = QString::fromStdString(DatumTekst(0));
+const QString NoDate = QString::fromStdString(dateText(0));
 
 } // namespace
 
-TForm1::TForm1(TPoorten poorten, QWidget *parent)
-    : QMainWindow(parent), m_poorten(std::move(poorten)), m_diag(m_poorten.configMap),
-      m_wisser(m_poorten.klembord, m_poorten.clock) {
-    m_diag.bijFout = [this](const std::string &fout) { tell(fout); };
-    m_frmWachtwoord = new TfrmWachtwoord(this);
-    m_qtPrompter = std::make_unique<QtPrompter>(this, m_inst.VTaal, *m_frmWachtwoord, m_diag);
-    m_prompter = m_poorten.prompter ? m_poorten.prompter : m_qtPrompter.get();
-    m_cmd = std::make_unique<TBestandOpdrachten>(m_kluis, m_inst, m_status, *m_prompter, m_diag, m_poorten.clock,
-                                                 m_poorten.configMap);
-    m_cmd->bijTitel = [this] { setWindowTitle(q(m_status.Titel)); };
-    m_cmd->bijNieuweInhoud = [this] { Init(); };
-    m_cmd->bijLeesIni = [this] { LeesIni(); };
-    RegistreerTaal([this](int VTaal) { m_frmWachtwoord->UpdateTaal(VTaal); });
+MainWindow::MainWindow(AppPorts ports, QWidget *parent)
+    : QMainWindow(parent), m_ports(std::move(ports)), m_diag(m_ports.configFolder),
+      m_wiper(m_ports.clipboard, m_ports.clock) {
+    m_diag.onWriteError = [this](const std::string &error) { tell(error); };
+    m_newPasswordDialog = new NewPasswordDialog(this);
+    m_qtPrompter = std::make_unique<QtPrompter>(this, m_settings.language, *m_newPasswordDialog, m_diag);
+    m_prompter = m_ports.prompter ? m_ports.prompter : m_qtPrompter.get();
+    m_cmd = std::make_unique<FileCommands>(m_vault, m_settings, m_status, *m_prompter, m_diag, m_ports.clock,
+                                           m_ports.configFolder);
+    m_cmd->onTitleChanged = [this] { setWindowTitle(q(m_status.title)); };
+    m_cmd->onContentReplaced = [this] { init(); };
+    m_cmd->onReadSettings = [this] { readSettings(); };
+    registerRetranslation([this](int language) { m_newPasswordDialog->retranslate(language); });
 
     setMinimumSize(835, 496);
     resize(960, 640);
-    setWindowTitle(q(std::string(NieuwBestandTitel)));
-    Timer3 = new QTimer(this);
-    Timer3->setSingleShot(true);
-    connect(Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    setWindowTitle(q(std::string(NewFileTitle)));
+    clipboardTimer = new QTimer(this);
+    clipboardTimer->setSingleShot(true);
+    connect(clipboardTimer, &QTimer::timeout, this, [this] { clipboardTimerFired(); });
     m_countdownTimer = new QTimer(this);
     m_countdownTimer->setInterval(1000);
     connect(m_countdownTimer, &QTimer::timeout, this, [this] { showClipboardState(); });
-    maakMenus();
-    maakWerkbalk();
-    maakPanelen();
-    maakDetailGebeurtenissen();
-    FormCreate();
-    UpdateTaal();
+    createMenus();
+    createToolBar();
+    createPanels();
+    connectItemEditor();
+    buildWindow();
+    retranslate();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-std::string TForm1::iniPad() const {
-    return m_poorten.configMap + "/Rudavadu.cfg";
+std::string MainWindow::settingsPath() const {
+    return m_ports.configFolder + "/Rudavadu.cfg";
 }
 
-std::string TForm1::tekst(int N) const {
-    return std::string(UiText(m_inst.VTaal, N));
+std::string MainWindow::text(int N) const {
+    return std::string(uiTextUtf8(m_settings.language, N));
 }
 
-void TForm1::tell(const std::string &t) {
+void MainWindow::tell(const std::string &t) {
     m_prompter->tell(t);
 }
 
-bool TForm1::bevestig(const std::string &vraag) {
-    return m_prompter->confirm(tekst(920), vraag);
+bool MainWindow::confirmQuestion(const std::string &question) {
+    return m_prompter->confirm(text(920), question);
 }
 
-void TForm1::verwijderSf() {
-    QFile::remove(q(m_poorten.configMap + "/sf"));
+void MainWindow::removeSfFile() {
+    QFile::remove(q(m_ports.configFolder + "/sf"));
 }
 
-std::string TForm1::GeselecteerdeGroep() const {
-    const auto *i = lstGroepen->currentItem();
+std::string MainWindow::selectedGroup() const {
+    const auto *i = groupList->currentItem();
     return i && i->isSelected() ? i->text().toStdString() : std::string();
 }
 
-std::string TForm1::GeselecteerdItem() const {
-    const auto *i = lstGroep->currentItem();
+std::string MainWindow::selectedItem() const {
+    const auto *i = itemList->currentItem();
     return i && i->isSelected() ? i->text().toStdString() : std::string();
 }
 
-void TForm1::maakMenus() {
-    const auto actie = [this](QMenu *menu, const char *naam, auto &&slot) {
+void MainWindow::createMenus() {
+    const auto action = [this](QMenu *menu, const char *name, auto &&slot) {
         QAction *a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(naam));
+        a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, std::forward<decltype(slot)>(slot));
         return a;
     };
-    mnuBestand = menuBar()->addMenu(QString());
-    mnuBestandNieuw = actie(mnuBestand, "mnuBestandNieuw", [this] {
-        CommitLopendeWijziging();
-        m_cmd->Nieuw();
+    fileMenu = menuBar()->addMenu(QString());
+    newAction = action(fileMenu, "newAction", [this] {
+        commitPendingEdit();
+        m_cmd->newVault();
     });
-    mnuBestandOpen = actie(mnuBestand, "mnuBestandOpen", [this] {
-        CommitLopendeWijziging();
-        m_cmd->Open();
+    openAction = action(fileMenu, "openAction", [this] {
+        commitPendingEdit();
+        m_cmd->open();
     });
-    mnuBestandOpenVoor23 = actie(mnuBestand, "mnuBestandOpenVoor23", [this] {
-        CommitLopendeWijziging();
-        m_cmd->OpenVoor23();
+    openOldVersionAction = action(fileMenu, "openOldVersionAction", [this] {
+        commitPendingEdit();
+        m_cmd->openOldVersion();
     });
-    mnuBestandOpenVoor23->setVisible(false);
-    mnuBestandBewaar = actie(mnuBestand, "mnuBestandBewaar", [this] {
-        CommitLopendeWijziging();
-        m_cmd->Bewaar();
+    openOldVersionAction->setVisible(false);
+    saveAction = action(fileMenu, "saveAction", [this] {
+        commitPendingEdit();
+        m_cmd->save();
     });
-    mnuBestand->addSeparator();
+    fileMenu->addSeparator();
     // The check mark is ours to set: a click on an unchecked item may only take the setting's value.
-    mnuBestandBFP = actie(mnuBestand, "mnuBestandBFP", [this] { mnuBestandBFPClick(); });
-    mnuBestandBFP->setText(QStringLiteral("BFP"));
-    mnuBestandBFP->setCheckable(true);
-    mnuBestand->addSeparator();
-    mnuBestandAfsluiten = actie(mnuBestand, "mnuBestandAfsluiten", [this] { mnuBestandAfsluitenClick(); });
-    mnuBestandNieuw->setShortcut(QKeySequence::New);
-    mnuBestandOpen->setShortcut(QKeySequence::Open);
-    mnuBestandBewaar->setShortcut(QKeySequence::Save);
+    bruteForceAction = action(fileMenu, "bruteForceAction", [this] { bruteForceClicked(); });
+    bruteForceAction->setText(QStringLiteral("BFP"));
+    bruteForceAction->setCheckable(true);
+    fileMenu->addSeparator();
+    exitAction = action(fileMenu, "exitAction", [this] { exitProgram(); });
+    newAction->setShortcut(QKeySequence::New);
+    openAction->setShortcut(QKeySequence::Open);
+    saveAction->setShortcut(QKeySequence::Save);
 
-    mnuGroepen = menuBar()->addMenu(QString());
-    mnuGroepenToevoegen = actie(mnuGroepen, "mnuGroepenToevoegen", [this] { mnuGroepenToevoegenClick(); });
-    mnuGroepenVerwijderen = actie(mnuGroepen, "mnuGroepenVerwijderen", [this] { mnuGroepenVerwijderenClick(); });
-    mnuGroepenHernoemen = actie(mnuGroepen, "mnuGroepenHernoemen", [this] { mnuGroepenHernoemenClick(); });
-    mnuGroepen->addSeparator();
-    mnuGroepenGesorteerd = actie(mnuGroepen, "mnuGroepenGesorteerd", [this] { mnuGroepenGesorteerdClick(); });
-    mnuGroepenGesorteerd->setCheckable(true);
-    connect(mnuGroepen, &QMenu::aboutToShow, this,
-            [this] { mnuGroepenVerwijderen->setEnabled(!GeselecteerdeGroep().empty()); });
+    groupsMenu = menuBar()->addMenu(QString());
+    addGroupAction = action(groupsMenu, "addGroupAction", [this] { addGroup(); });
+    deleteGroupAction = action(groupsMenu, "deleteGroupAction", [this] { deleteGroup(); });
+    renameGroupAction = action(groupsMenu, "renameGroupAction", [this] { renameGroup(); });
+    groupsMenu->addSeparator();
+    sortGroupsAction = action(groupsMenu, "sortGroupsAction", [this] { toggleGroupSorting(); });
+    sortGroupsAction->setCheckable(true);
+    connect(groupsMenu, &QMenu::aboutToShow, this, [this] { deleteGroupAction->setEnabled(!selectedGroup().empty()); });
 
-    MenuItems = menuBar()->addMenu(QString());
-    MenuItemToevoegen = actie(MenuItems, "MenuItemToevoegen", [this] { MenuItemToevoegenClick(); });
-    MenuItemVerwijderen = actie(MenuItems, "MenuItemVerwijderen", [this] { MenuItemVerwijderenClick(); });
-    MenuItemHernoemen = actie(MenuItems, "MenuItemHernoemen", [this] { MenuItemHernoemenClick(); });
-    MenuItems->addSeparator();
-    menuItemGesorteerd = actie(MenuItems, "menuItemGesorteerd", [this] { menuItemGesorteerdClick(); });
-    menuItemGesorteerd->setCheckable(true);
-    connect(MenuItems, &QMenu::aboutToShow, this, [this] {
-        MenuItemToevoegen->setEnabled(!GeselecteerdeGroep().empty());
-        MenuItemVerwijderen->setEnabled(!GeselecteerdItem().empty());
+    itemsMenu = menuBar()->addMenu(QString());
+    addItemAction = action(itemsMenu, "addItemAction", [this] { addItem(); });
+    deleteItemAction = action(itemsMenu, "deleteItemAction", [this] { deleteItem(); });
+    renameItemAction = action(itemsMenu, "renameItemAction", [this] { renameItem(); });
+    itemsMenu->addSeparator();
+    sortItemsAction = action(itemsMenu, "sortItemsAction", [this] { toggleItemSorting(); });
+    sortItemsAction->setCheckable(true);
+    connect(itemsMenu, &QMenu::aboutToShow, this, [this] {
+        addItemAction->setEnabled(!selectedGroup().empty());
+        deleteItemAction->setEnabled(!selectedItem().empty());
     });
 
-    mnuInstellingen = menuBar()->addMenu(QString());
-    mnuInstellingenTaal = mnuInstellingen->addMenu(QString());
-    mnuInstellingenTaalNederlands =
-        actie(mnuInstellingenTaal, "mnuInstellingenTaalNederlands", [this] { mnuInstellingenTaalNederlandsClick(); });
-    mnuInstellingenTaalEngels =
-        actie(mnuInstellingenTaal, "mnuInstellingenTaalEngels", [this] { mnuInstellingenTaalEngelsClick(); });
-    mnuInstellingenTaalNederlands->setCheckable(true);
-    mnuInstellingenTaalEngels->setCheckable(true);
+    settingsMenu = menuBar()->addMenu(QString());
+    languageMenu = settingsMenu->addMenu(QString());
+    dutchAction = action(languageMenu, "dutchAction", [this] { switchToDutch(); });
+    englishAction = action(languageMenu, "englishAction", [this] { switchToEnglish(); });
+    dutchAction->setCheckable(true);
+    englishAction->setCheckable(true);
 }
 
-void TForm1::maakWerkbalk() {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
+void MainWindow::createToolBar() {
+    mainToolBar = addToolBar(QStringLiteral("ToolBar1"));
+    mainToolBar->setObjectName(QStringLiteral("ToolBar1"));
+    mainToolBar->setMovable(false);
     // A tool button runs its command itself: the menu items are enabled only while their menu is open.
-    const auto knop = [this](QStyle::StandardPixmap beeld, const char *naam, std::function<void()> opdracht) {
-        QAction *a = ToolBar1->addAction(style()->standardIcon(beeld), QString());
-        a->setObjectName(QString::fromLatin1(naam));
-        connect(a, &QAction::triggered, this, std::move(opdracht));
+    const auto button = [this](QStyle::StandardPixmap image, const char *name, std::function<void()> command) {
+        QAction *a = mainToolBar->addAction(style()->standardIcon(image), QString());
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, std::move(command));
         return a;
     };
     const auto via = [](QAction *menu) { return [menu] { menu->trigger(); }; };
-    tbtNew = knop(QStyle::SP_FileIcon, "tbtNew", via(mnuBestandNieuw));
-    tbtOpen = knop(QStyle::SP_DialogOpenButton, "tbtOpen", via(mnuBestandOpen));
-    tbtSave = knop(QStyle::SP_DialogSaveButton, "tbtSave", via(mnuBestandBewaar));
-    ToolBar1->addSeparator();
-    tbtGroepToevoegen =
-        knop(QStyle::SP_FileDialogNewFolder, "tbtGroepToevoegen", [this] { mnuGroepenToevoegenClick(); });
-    tbtGroepVerwijderen = knop(QStyle::SP_TrashIcon, "tbtGroepVerwijderen", [this] { mnuGroepenVerwijderenClick(); });
-    tbtGroepHernoemen =
-        knop(QStyle::SP_FileDialogDetailedView, "tbtGroepHernoemen", [this] { mnuGroepenHernoemenClick(); });
-    tbtGroepSorteren = knop(QStyle::SP_FileDialogListView, "tbtGroepSorteren", [this] {
-        mnuGroepenGesorteerd->setChecked(!m_inst.GGroupSorted);
-        mnuGroepenGesorteerdClick();
+    newToolAction = button(QStyle::SP_FileIcon, "newToolAction", via(newAction));
+    openToolAction = button(QStyle::SP_DialogOpenButton, "openToolAction", via(openAction));
+    saveToolAction = button(QStyle::SP_DialogSaveButton, "saveToolAction", via(saveAction));
+    mainToolBar->addSeparator();
+    addGroupToolAction = button(QStyle::SP_FileDialogNewFolder, "addGroupToolAction", [this] { addGroup(); });
+    deleteGroupToolAction = button(QStyle::SP_TrashIcon, "deleteGroupToolAction", [this] { deleteGroup(); });
+    renameGroupToolAction =
+        button(QStyle::SP_FileDialogDetailedView, "renameGroupToolAction", [this] { renameGroup(); });
+    sortGroupsToolAction = button(QStyle::SP_FileDialogListView, "sortGroupsToolAction", [this] {
+        sortGroupsAction->setChecked(!m_settings.groupsSorted);
+        toggleGroupSorting();
     });
-    ToolBar1->addSeparator();
-    tbtItemToevoegen = knop(QStyle::SP_FileDialogNewFolder, "tbtItemToevoegen", [this] { MenuItemToevoegenClick(); });
-    tbtItemVerwijderen = knop(QStyle::SP_TrashIcon, "tbtItemVerwijderen", [this] { MenuItemVerwijderenClick(); });
-    tbtItemHernoemen =
-        knop(QStyle::SP_FileDialogDetailedView, "tbtItemHernoemen", [this] { MenuItemHernoemenClick(); });
-    tbtItemSorteren = knop(QStyle::SP_FileDialogListView, "tbtItemSorteren", [this] {
-        menuItemGesorteerd->setChecked(!m_inst.GItemSorted);
-        menuItemGesorteerdClick();
+    mainToolBar->addSeparator();
+    addItemToolAction = button(QStyle::SP_FileDialogNewFolder, "addItemToolAction", [this] { addItem(); });
+    deleteItemToolAction = button(QStyle::SP_TrashIcon, "deleteItemToolAction", [this] { deleteItem(); });
+    renameItemToolAction = button(QStyle::SP_FileDialogDetailedView, "renameItemToolAction", [this] { renameItem(); });
+    sortItemsToolAction = button(QStyle::SP_FileDialogListView, "sortItemsToolAction", [this] {
+        sortItemsAction->setChecked(!m_settings.itemsSorted);
+        toggleItemSorting();
     });
-    ToolBar1->addSeparator();
-    tbtTaalNL = knop(QStyle::SP_CustomBase, "tbtTaalNL", [this] { mnuInstellingenTaalNederlandsClick(); });
-    tbtTaalUK = knop(QStyle::SP_CustomBase, "tbtTaalUK", [this] { mnuInstellingenTaalEngelsClick(); });
-    ToolBar1->addSeparator();
-    tbtAfsluiten = knop(QStyle::SP_DialogCloseButton, "tbtAfsluiten", [this] { mnuBestandAfsluitenClick(); });
-    tbtGroepSorteren->setCheckable(true);
-    tbtItemSorteren->setCheckable(true);
+    mainToolBar->addSeparator();
+    dutchToolAction = button(QStyle::SP_CustomBase, "dutchToolAction", [this] { switchToDutch(); });
+    englishToolAction = button(QStyle::SP_CustomBase, "englishToolAction", [this] { switchToEnglish(); });
+    mainToolBar->addSeparator();
+    exitToolAction = button(QStyle::SP_DialogCloseButton, "exitToolAction", [this] { exitProgram(); });
+    sortGroupsToolAction->setCheckable(true);
+    sortItemsToolAction->setCheckable(true);
 }
 
-void TForm1::maakPanelen() {
+void MainWindow::createPanels() {
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
 
-    GroupBox1 = new QGroupBox(splitter);
-    GroupBox1->setMinimumWidth(50);
-    lstGroepen = new QListWidget(GroupBox1);
-    lstGroepen->setObjectName(QStringLiteral("lstGroepen"));
-    lstGroepen->setAcceptDrops(true);
-    lstGroepen->viewport()->installEventFilter(this);
-    (new QVBoxLayout(GroupBox1))->addWidget(lstGroepen);
+    groupsBox = new QGroupBox(splitter);
+    groupsBox->setMinimumWidth(50);
+    groupList = new QListWidget(groupsBox);
+    groupList->setObjectName(QStringLiteral("groupList"));
+    groupList->setAcceptDrops(true);
+    groupList->viewport()->installEventFilter(this);
+    (new QVBoxLayout(groupsBox))->addWidget(groupList);
     // Selection, not the current row: the current row can sit on an entry that is not selected (after the list
     // got the focus), and a click on it must still choose it.
-    connect(lstGroepen, &QListWidget::itemSelectionChanged, this, [this] { lstGroepenClick(); });
+    connect(groupList, &QListWidget::itemSelectionChanged, this, [this] { groupSelected(); });
 
-    GroupBox2 = new QGroupBox(splitter);
-    GroupBox2->setMinimumWidth(50);
-    edtZoek = new QLineEdit(GroupBox2);
-    edtZoek->setObjectName(QStringLiteral("edtZoek"));
-    edtZoek->setClearButtonEnabled(true);
-    edtZoek->installEventFilter(this);
-    stkItems = new QStackedWidget(GroupBox2);
-    lstGroep = new QListWidget(stkItems);
-    lstGroep->setObjectName(QStringLiteral("lstGroep"));
-    lstGroep->setDragEnabled(true);
-    lstGroep->setDragDropMode(QAbstractItemView::DragOnly);
-    lstGroep->setContextMenuPolicy(Qt::CustomContextMenu);
-    lstZoek = new QListView(stkItems);
-    lstZoek->setObjectName(QStringLiteral("lstZoek"));
-    lstZoek->setUniformItemSizes(true);
-    lstZoek->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_trefferModel = new TTrefferModel(this);
-    lstZoek->setModel(m_trefferModel);
-    stkItems->addWidget(lstGroep);
-    stkItems->addWidget(lstZoek);
-    auto *kolom = new QVBoxLayout(GroupBox2);
-    kolom->addWidget(edtZoek);
-    kolom->addWidget(stkItems);
-    connect(lstGroep, &QListWidget::itemSelectionChanged, this, [this] { lstGroepClick(); });
-    connect(lstGroep, &QListWidget::itemDoubleClicked, this, [this] { lstGroepDblClick(); });
-    connect(edtZoek, &QLineEdit::textChanged, this, [this](const QString &t) { zoek(t); });
-    connect(edtZoek, &QLineEdit::returnPressed, this, [this] {
-        if (m_trefferModel->rowCount() > 0) kiesTreffer(std::max(lstZoek->currentIndex().row(), 0));
+    itemsBox = new QGroupBox(splitter);
+    itemsBox->setMinimumWidth(50);
+    searchField = new QLineEdit(itemsBox);
+    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField->setClearButtonEnabled(true);
+    searchField->installEventFilter(this);
+    itemStack = new QStackedWidget(itemsBox);
+    itemList = new QListWidget(itemStack);
+    itemList->setObjectName(QStringLiteral("itemList"));
+    itemList->setDragEnabled(true);
+    itemList->setDragDropMode(QAbstractItemView::DragOnly);
+    itemList->setContextMenuPolicy(Qt::CustomContextMenu);
+    searchHitList = new QListView(itemStack);
+    searchHitList->setObjectName(QStringLiteral("searchHitList"));
+    searchHitList->setUniformItemSizes(true);
+    searchHitList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_hitModel = new SearchHitModel(this);
+    searchHitList->setModel(m_hitModel);
+    itemStack->addWidget(itemList);
+    itemStack->addWidget(searchHitList);
+    auto *column = new QVBoxLayout(itemsBox);
+    column->addWidget(searchField);
+    column->addWidget(itemStack);
+    connect(itemList, &QListWidget::itemSelectionChanged, this, [this] { itemSelected(); });
+    connect(itemList, &QListWidget::itemDoubleClicked, this, [this] { itemListDoubleClicked(); });
+    connect(searchField, &QLineEdit::textChanged, this, [this](const QString &t) { search(t); });
+    connect(searchField, &QLineEdit::returnPressed, this, [this] {
+        if (m_hitModel->rowCount() > 0) hitChosen(std::max(searchHitList->currentIndex().row(), 0));
     });
-    connect(lstZoek, &QListView::activated, this, [this](const QModelIndex &i) { kiesTreffer(i.row()); });
-    connect(lstZoek, &QListView::clicked, this, [this](const QModelIndex &i) { kiesTreffer(i.row()); });
+    connect(searchHitList, &QListView::activated, this, [this](const QModelIndex &i) { hitChosen(i.row()); });
+    connect(searchHitList, &QListView::clicked, this, [this](const QModelIndex &i) { hitChosen(i.row()); });
 
-    popItems = new QMenu(this);
-    popInloggen = popItems->addAction(QString(), this, [this] {
-        if (Inloggen) Inloggen();
+    itemContextMenu = new QMenu(this);
+    loginAction = itemContextMenu->addAction(QString(), this, [this] {
+        if (login) login();
     });
-    popInloggen->setObjectName(QStringLiteral("popInloggen"));
-    connect(lstGroep, &QWidget::customContextMenuRequested, this, [this](const QPoint &plek) {
-        popInloggen->setEnabled(static_cast<bool>(Inloggen) && !GeselecteerdItem().empty());
-        popItems->popup(lstGroep->viewport()->mapToGlobal(plek));
+    loginAction->setObjectName(QStringLiteral("loginAction"));
+    connect(itemList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        loginAction->setEnabled(static_cast<bool>(login) && !selectedItem().empty());
+        itemContextMenu->popup(itemList->viewport()->mapToGlobal(pos));
     });
 
-    Panel3 = new TDetailPaneel(splitter);
-    Panel3->setMinimumWidth(150);
-    edtURL = Panel3->edtURL;
-    edtGebruikersnaam = Panel3->edtGebruikersnaam;
-    edtWachtwoord = Panel3->edtWachtwoord;
-    edtUitgezonderdeTekens = Panel3->edtUitgezonderdeTekens;
-    edtExtra = Panel3->edtExtra;
-    memLoginSequence = Panel3->memLoginSequence;
-    lblDatum = Panel3->lblDatum;
-    memNotities = Panel3->memNotities;
+    itemEditor = new ItemEditor(splitter);
+    itemEditor->setMinimumWidth(150);
+    urlField = itemEditor->urlField;
+    userNameField = itemEditor->userNameField;
+    passwordField = itemEditor->passwordField;
+    excludedCharactersField = itemEditor->excludedCharactersField;
+    extraField = itemEditor->extraField;
+    loginSequenceEdit = itemEditor->loginSequenceEdit;
+    expiryDateLabel = itemEditor->expiryDateLabel;
+    notesEdit = itemEditor->notesEdit;
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 2);
     setCentralWidget(splitter);
 
-    stbPanel0 = new QLabel(this);
-    stbPanel1 = new QLabel(this);
-    stbPanel2 = new QLabel(this);
-    stbPanel0->setObjectName(QStringLiteral("stbPanel0"));
-    stbPanel1->setObjectName(QStringLiteral("stbPanel1"));
-    stbPanel2->setObjectName(QStringLiteral("stbPanel2"));
+    stealthStatus = new QLabel(this);
+    bruteForceStatus = new QLabel(this);
+    dateStatus = new QLabel(this);
+    stealthStatus->setObjectName(QStringLiteral("stealthStatus"));
+    bruteForceStatus->setObjectName(QStringLiteral("bruteForceStatus"));
+    dateStatus->setObjectName(QStringLiteral("dateStatus"));
     // The clipboard notices stand here, where they never take the focus from what the user is typing.
     clipboardNotice = new QLabel(this);
     clipboardNotice->setObjectName(QStringLiteral("clipboardNotice"));
-    statusBar()->addWidget(stbPanel0, 1);
-    statusBar()->addWidget(stbPanel1, 2);
+    statusBar()->addWidget(stealthStatus, 1);
+    statusBar()->addWidget(bruteForceStatus, 2);
     statusBar()->addPermanentWidget(clipboardNotice);
-    statusBar()->addPermanentWidget(stbPanel2);
+    statusBar()->addPermanentWidget(dateStatus);
 }
 
-void TForm1::maakDetailGebeurtenissen() {
-    for (QWidget *veld : std::initializer_list<QWidget *>{edtURL, edtGebruikersnaam, edtWachtwoord,
-                                                          edtUitgezonderdeTekens, edtExtra, memNotities})
-        veld->installEventFilter(this);
+void MainWindow::connectItemEditor() {
+    for (QWidget *field : std::initializer_list<QWidget *>{urlField, userNameField, passwordField,
+                                                           excludedCharactersField, extraField, notesEdit})
+        field->installEventFilter(this);
 
-    connect(Panel3->btnURLClipboard, &QToolButton::clicked, this, [this] { kopieer(edtURL); });
-    connect(Panel3->btnGebruikersnaamClipboard, &QToolButton::clicked, this, [this] { kopieer(edtGebruikersnaam); });
-    connect(Panel3->btnWachtwoordClipboard, &QToolButton::clicked, this, [this] { kopieer(edtWachtwoord); });
-    connect(Panel3->btnExtraClipboard, &QToolButton::clicked, this, [this] { kopieer(edtExtra); });
-    connect(Panel3->tbtPasswordChar, &QToolButton::toggled, this, [this] { tbtPasswordCharChange(); });
-    connect(Panel3->btnKiesDatum, &QToolButton::clicked, this, [this] { btnKiesDatumClick(); });
-    connect(Panel3->btnDeleteDate, &QToolButton::clicked, this, [this] { btnDeleteDateClick(); });
+    connect(itemEditor->copyUrlButton, &QToolButton::clicked, this, [this] { copyField(urlField); });
+    connect(itemEditor->copyUserNameButton, &QToolButton::clicked, this, [this] { copyField(userNameField); });
+    connect(itemEditor->copyPasswordButton, &QToolButton::clicked, this, [this] { copyField(passwordField); });
+    connect(itemEditor->copyExtraButton, &QToolButton::clicked, this, [this] { copyField(extraField); });
+    connect(itemEditor->showPasswordButton, &QToolButton::toggled, this, [this] { togglePasswordShown(); });
+    connect(itemEditor->chooseDateButton, &QToolButton::clicked, this, [this] { chooseExpiryDate(); });
+    connect(itemEditor->deleteDateButton, &QToolButton::clicked, this, [this] { deleteExpiryDate(); });
     // The excluded-characters dialog comes with the password generator.
-    Panel3->btnTekens->setEnabled(false);
+    itemEditor->excludedCharactersButton->setEnabled(false);
 
-    PopupMenu1 = new QMenu(this);
-    popCopieer = PopupMenu1->addAction(QString());
-    popPlak = PopupMenu1->addAction(QString());
-    PopupMenu1->addSeparator();
-    popSelecteerAlles = PopupMenu1->addAction(QString());
-    popCopieer->setObjectName(QStringLiteral("popCopieer"));
-    popPlak->setObjectName(QStringLiteral("popPlak"));
-    popSelecteerAlles->setObjectName(QStringLiteral("popSelecteerAlles"));
-    const auto bewerkVeld = [this]() -> QLineEdit * {
-        auto *veld = qobject_cast<QLineEdit *>(m_popupVeld);
-        if (veld) veld->setFocus(Qt::OtherFocusReason);
-        return veld;
+    fieldContextMenu = new QMenu(this);
+    copyAction = fieldContextMenu->addAction(QString());
+    pasteAction = fieldContextMenu->addAction(QString());
+    fieldContextMenu->addSeparator();
+    selectAllAction = fieldContextMenu->addAction(QString());
+    copyAction->setObjectName(QStringLiteral("copyAction"));
+    pasteAction->setObjectName(QStringLiteral("pasteAction"));
+    selectAllAction->setObjectName(QStringLiteral("selectAllAction"));
+    const auto editedField = [this]() -> QLineEdit * {
+        auto *field = qobject_cast<QLineEdit *>(m_popupField);
+        if (field) field->setFocus(Qt::OtherFocusReason);
+        return field;
     };
-    connect(popCopieer, &QAction::triggered, this, [this, bewerkVeld] {
-        QLineEdit *veld = bewerkVeld();
-        if (!veld) return;
-        const std::string selectie = veld->selectedText().toStdString();
+    connect(copyAction, &QAction::triggered, this, [this, editedField] {
+        QLineEdit *field = editedField();
+        if (!field) return;
+        const std::string selection = field->selectedText().toStdString();
         // Copying from the other fields through the menu leaves a pending removal running: it will find other
         // content and leave it.
-        if (veld == edtWachtwoord)
-            copyPassword(selectie);
+        if (field == passwordField)
+            copyPassword(selection);
         else
-            m_poorten.klembord.setText(selectie, false);
+            m_ports.clipboard.setText(selection, false);
     });
-    connect(popPlak, &QAction::triggered, this, [this, bewerkVeld] {
-        if (QLineEdit *veld = bewerkVeld()) veld->insert(q(m_poorten.klembord.text()));
+    connect(pasteAction, &QAction::triggered, this, [this, editedField] {
+        if (QLineEdit *field = editedField()) field->insert(q(m_ports.clipboard.text()));
     });
-    connect(popSelecteerAlles, &QAction::triggered, this, [bewerkVeld] {
-        if (QLineEdit *veld = bewerkVeld()) veld->selectAll();
+    connect(selectAllAction, &QAction::triggered, this, [editedField] {
+        if (QLineEdit *field = editedField()) field->selectAll();
     });
-    for (QWidget *veld :
-         std::initializer_list<QWidget *>{edtURL, edtGebruikersnaam, edtWachtwoord, edtExtra, memLoginSequence}) {
-        veld->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(veld, &QWidget::customContextMenuRequested, this,
-                [this, veld](const QPoint &plek) { toonContextMenu(veld, plek); });
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{urlField, userNameField, passwordField, extraField, loginSequenceEdit}) {
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(field, &QWidget::customContextMenuRequested, this,
+                [this, field](const QPoint &pos) { showContextMenu(field, pos); });
     }
 }
 
-void TForm1::toonContextMenu(QWidget *veld, const QPoint &plek) {
-    m_popupVeld = veld;
-    const bool bewerkbaar = veld != memLoginSequence;
-    for (QAction *a : {popCopieer, popPlak, popSelecteerAlles})
-        a->setEnabled(bewerkbaar);
-    PopupMenu1->popup(veld->mapToGlobal(plek));
+void MainWindow::showContextMenu(QWidget *field, const QPoint &pos) {
+    m_popupField = field;
+    const bool editable = field != loginSequenceEdit;
+    for (QAction *a : {copyAction, pasteAction, selectAllAction})
+        a->setEnabled(editable);
+    fieldContextMenu->popup(field->mapToGlobal(pos));
 }
 
-void TForm1::FormCreate() {
-    QDir().mkpath(q(m_poorten.configMap));
-    verwijderSf();
-    m_voor23 = HeeftSchakelaar(m_poorten.argumenten, "voor23");
-    mnuBestandOpenVoor23->setVisible(m_voor23);
-    stbPanel2->setText(m_poorten.clock.now().date().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("      "));
+void MainWindow::buildWindow() {
+    QDir().mkpath(q(m_ports.configFolder));
+    removeSfFile();
+    m_oldVersionMode = hasSwitch(m_ports.arguments, "voor23");
+    openOldVersionAction->setVisible(m_oldVersionMode);
+    dateStatus->setText(m_ports.clock.now().date().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("      "));
 }
 
-void TForm1::showEvent(QShowEvent *event) {
+void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     // The start-up sequence runs once, when the window is first on screen, so that its prompts stand above it.
-    if (!m_activatieGepland) {
-        m_activatieGepland = true;
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    if (!m_activationPending) {
+        m_activationPending = true;
+        QTimer::singleShot(0, this, [this] { runStartUp(); });
     }
 }
 
-void TForm1::FormActivate() {
-    const auto &args = m_poorten.argumenten;
-    m_diag.VLogging = HeeftSchakelaar(args, "log");
-    m_diag.VDebugging = HeeftSchakelaar(args, "debug");
-    if (HeeftSchakelaar(args, "clear")) {
-        m_diag.DebugGen("clear", "");
-        m_diag.Log("clear", "");
+void MainWindow::runStartUp() {
+    const auto &args = m_ports.arguments;
+    m_diag.logging = hasSwitch(args, "log");
+    m_diag.debugging = hasSwitch(args, "debug");
+    if (hasSwitch(args, "clear")) {
+        m_diag.debugEntry("clear", "");
+        m_diag.logEntry("clear", "");
     }
-    m_diag.DebugGen("FormActivate", "Activeren");
+    m_diag.debugEntry("FormActivate", "Activeren");
 
-    m_inst = StandaardInstellingen(m_poorten.clock.now().date());
-    mnuInstellingenTaalNederlandsClick();
-    m_kluis.GOudeVersie = false;
-    m_kluis.GPincode = std::string(StandaardPincode);
-    mnuBestandBFP->setChecked(false);
-    mnuBestandBFP->setEnabled(true);
-    m_inst.GBackup = true;
+    m_settings = defaultSettings(m_ports.clock.now().date());
+    switchToDutch();
+    m_vault.oldVersionMode = false;
+    m_vault.pin = std::string(DefaultPin);
+    bruteForceAction->setChecked(false);
+    bruteForceAction->setEnabled(true);
+    m_settings.makeBackups = true;
 
-    m_cmd->Init(false);
+    m_cmd->init(false);
 
-    if (m_inst.VSMode > 0 && m_voor23) {
+    if (m_settings.messageLevel > 0 && m_oldVersionMode) {
         tell("Vanaf versie 2.3 werken de bestanden van voor versie 2.3 niet meer.\n"
              "Open uw oude bestanden met de tijdelijke optie Bestand --> Open versie < 2.3.\n"
              "Hierna moet u meteen het bestand opnieuw bewaren; deze wordt dan naar het nieuwe formaat gezet.");
@@ -470,141 +465,141 @@ void TForm1::FormActivate() {
              "Open your old files with the tamporary menu-option Bestand --> Open version < 2.3.\n"
              "After this you have to save the file; the file would be saved in the new format.");
     }
-    m_diag.Log("Activate", "Activated.");
-    m_diag.DebugGen("FormActivate", "Klaar");
-    m_gestart = true;
+    m_diag.logEntry("Activate", "Activated.");
+    m_diag.debugEntry("FormActivate", "Klaar");
+    m_started = true;
 }
 
-void TForm1::Init() {
-    edtZoek->clear();
-    VulGroepen();
-    EnableComponents(false);
+void MainWindow::init() {
+    searchField->clear();
+    fillGroupList();
+    enableControls(false);
     for (QAction *a :
-         {tbtGroepVerwijderen, tbtGroepHernoemen, mnuGroepenHernoemen, mnuGroepenVerwijderen, tbtItemToevoegen,
-          MenuItemToevoegen, tbtItemVerwijderen, MenuItemVerwijderen, tbtItemHernoemen, MenuItemHernoemen})
+         {deleteGroupToolAction, renameGroupToolAction, renameGroupAction, deleteGroupAction, addItemToolAction,
+          addItemAction, deleteItemToolAction, deleteItemAction, renameItemToolAction, renameItemAction})
         a->setEnabled(false);
 }
 
-void TForm1::EnableComponents(bool OnOff) {
-    m_focusVeld = nullptr; // emptying the fields is no edit
-    for (QLineEdit *e : {edtURL, edtGebruikersnaam, edtWachtwoord, edtUitgezonderdeTekens, edtExtra})
+void MainWindow::enableControls(bool enabled) {
+    m_focusField = nullptr; // emptying the fields is no edit
+    for (QLineEdit *e : {urlField, userNameField, passwordField, excludedCharactersField, extraField})
         e->clear();
-    memLoginSequence->clear();
-    memNotities->clear();
-    if (!OnOff) {
-        lblDatum->clear();
-        lblDatum->setStyleSheet(QString());
+    loginSequenceEdit->clear();
+    notesEdit->clear();
+    if (!enabled) {
+        expiryDateLabel->clear();
+        expiryDateLabel->setStyleSheet(QString());
     }
-    Panel3->setEnabled(OnOff);
+    itemEditor->setEnabled(enabled);
 }
 
-void TForm1::VulGroepen() {
-    const QSignalBlocker stilGroepen(lstGroepen), stilItems(lstGroep); // refilling is no choice of the user
-    lstGroepen->clear();
-    lstGroepen->setSortingEnabled(m_inst.GGroupSorted);
-    for (const auto &g : m_kluis.Groepen)
-        lstGroepen->addItem(new TLijstItem(q(g.GroepsNaam)));
-    lstGroepen->setCurrentRow(-1);
-    lstGroep->clear();
+void MainWindow::fillGroupList() {
+    const QSignalBlocker quietGroups(groupList), quietItems(itemList); // refilling is no choice of the user
+    groupList->clear();
+    groupList->setSortingEnabled(m_settings.groupsSorted);
+    for (const auto &g : m_vault.groups)
+        groupList->addItem(new GroupListItem(q(g.groupName)));
+    groupList->setCurrentRow(-1);
+    itemList->clear();
 }
 
-void TForm1::VulItems(const std::string &G) {
-    const QSignalBlocker stil(lstGroep);
-    lstGroep->clear();
-    lstGroep->setSortingEnabled(m_inst.GItemSorted);
-    for (const auto &naam : ItemNamen(m_kluis, G))
-        lstGroep->addItem(new TLijstItem(q(naam)));
-    lstGroep->setCurrentRow(-1);
+void MainWindow::fillItemList(const std::string &G) {
+    const QSignalBlocker quiet(itemList);
+    itemList->clear();
+    itemList->setSortingEnabled(m_settings.itemsSorted);
+    for (const auto &name : itemNames(m_vault, G))
+        itemList->addItem(new GroupListItem(q(name)));
+    itemList->setCurrentRow(-1);
 }
 
-void TForm1::lstGroepenClick() {
-    const std::string G = GeselecteerdeGroep();
-    VulItems(G);
-    EnableComponents(false);
-    const bool groep = !G.empty();
-    for (QAction *a : {tbtGroepVerwijderen, tbtGroepHernoemen, mnuGroepenHernoemen, tbtItemToevoegen})
-        a->setEnabled(groep);
-    for (QAction *a : {tbtItemVerwijderen, tbtItemHernoemen, MenuItemHernoemen})
+void MainWindow::groupSelected() {
+    const std::string G = selectedGroup();
+    fillItemList(G);
+    enableControls(false);
+    const bool group = !G.empty();
+    for (QAction *a : {deleteGroupToolAction, renameGroupToolAction, renameGroupAction, addItemToolAction})
+        a->setEnabled(group);
+    for (QAction *a : {deleteItemToolAction, renameItemToolAction, renameItemAction})
         a->setEnabled(false);
 }
 
-void TForm1::lstGroepClick() {
-    const std::string I = GeselecteerdItem();
+void MainWindow::itemSelected() {
+    const std::string I = selectedItem();
     if (I.empty()) {
         // The panel follows the selection: with no item selected there is nothing to show or to edit. A pending
         // edit was committed when the field lost the focus to the list.
-        EnableComponents(false);
-        for (QAction *a : {tbtItemVerwijderen, tbtItemHernoemen, MenuItemHernoemen})
+        enableControls(false);
+        for (QAction *a : {deleteItemToolAction, renameItemToolAction, renameItemAction})
             a->setEnabled(false);
         return;
     }
-    const std::string G = GeselecteerdeGroep();
-    EnableComponents(true);
-    if (const TItem *item = ZoekItem(m_kluis, G, I)) {
-        edtURL->setText(q(item->URL));
-        edtGebruikersnaam->setText(q(item->Gebruikersnaam));
-        edtWachtwoord->setText(q(item->Wachtwoord));
-        edtUitgezonderdeTekens->setText(q(item->Tekens));
-        edtExtra->setText(q(item->Extra));
-        memLoginSequence->setPlainText(q(item->EditLoginSequence));
-        lblDatum->setText(q(DatumTekst(item->VerloopDatum)));
-        QStringList notities;
-        if (item->Notitie)
-            for (const auto &regel : *item->Notitie)
-                notities << q(regel);
-        memNotities->setPlainText(notities.join(QLatin1Char('\n')));
-        CheckDatum();
+    const std::string G = selectedGroup();
+    enableControls(true);
+    if (const Item *item = findItem(m_vault, G, I)) {
+        urlField->setText(q(item->URL));
+        userNameField->setText(q(item->userName));
+        passwordField->setText(q(item->password));
+        excludedCharactersField->setText(q(item->excludedCharacters));
+        extraField->setText(q(item->Extra));
+        loginSequenceEdit->setPlainText(q(item->loginSequence));
+        expiryDateLabel->setText(q(dateText(item->expiryDate)));
+        QStringList notes;
+        if (item->notes)
+            for (const auto &line : *item->notes)
+                notes << q(line);
+        notesEdit->setPlainText(notes.join(QLatin1Char('\n')));
+        checkExpiry();
     }
-    for (QAction *a : {tbtItemVerwijderen, tbtItemHernoemen, MenuItemHernoemen})
+    for (QAction *a : {deleteItemToolAction, renameItemToolAction, renameItemAction})
         a->setEnabled(true);
 }
 
-void TForm1::UpdateOnExit() {
-    const std::string G = GeselecteerdeGroep();
-    const std::string I = GeselecteerdItem();
+void MainWindow::commitItemFields() {
+    const std::string G = selectedGroup();
+    const std::string I = selectedItem();
     if (G.empty() || I.empty()) return;
-    TItem *item = ZoekItem(m_kluis, G, I);
+    Item *item = findItem(m_vault, G, I);
     if (!item) return;
     // A field that still holds a line break (committed by the date buttons while it had the focus) gets the item's
     // value back.
-    for (auto [veld, waarde] :
-         std::initializer_list<std::pair<QLineEdit *, const std::string *>>{{edtURL, &item->URL},
-                                                                            {edtGebruikersnaam, &item->Gebruikersnaam},
-                                                                            {edtWachtwoord, &item->Wachtwoord},
-                                                                            {edtUitgezonderdeTekens, &item->Tekens},
-                                                                            {edtExtra, &item->Extra}})
-        keepSingleLine(veld, q(*waarde));
-    item->URL = edtURL->text().toStdString();
-    item->Gebruikersnaam = edtGebruikersnaam->text().toStdString();
-    // The breach check of a changed user name (UserNameExit) comes with the breach check feature.
-    item->Wachtwoord = edtWachtwoord->text().toStdString();
-    item->Tekens = edtUitgezonderdeTekens->text().toStdString();
-    item->Extra = edtExtra->text().toStdString();
-    item->EditLoginSequence = memLoginSequence->toPlainText().toStdString();
-    item->VerloopDatum = LeesDatum(lblDatum->text().toStdString()).value_or(0);
-    CheckDatum();
-    std::vector<std::string> notities;
-    for (const QString &regel : Regels(memNotities->toPlainText()))
-        notities.push_back(regel.toStdString());
-    item->Notitie = std::move(notities);
-    Veranderd(true);
+    for (auto [field, value] : std::initializer_list<std::pair<QLineEdit *, const std::string *>>{
+             {urlField, &item->URL},
+             {userNameField, &item->userName},
+             {passwordField, &item->password},
+             {excludedCharactersField, &item->excludedCharacters},
+             {extraField, &item->Extra}})
+        keepSingleLine(field, q(*value));
+    item->URL = urlField->text().toStdString();
+    item->userName = userNameField->text().toStdString();
+    // The breach check of a changed user name (m_userNameExit) comes with the breach check feature.
+    item->password = passwordField->text().toStdString();
+    item->excludedCharacters = excludedCharactersField->text().toStdString();
+    item->Extra = extraField->text().toStdString();
+    item->loginSequence = loginSequenceEdit->toPlainText().toStdString();
+    item->expiryDate = parseDate(expiryDateLabel->text().toStdString()).value_or(0);
+    checkExpiry();
+    std::vector<std::string> notes;
+    for (const QString &line : splitNoteLines(notesEdit->toPlainText()))
+        notes.push_back(line.toStdString());
+    item->notes = std::move(notes);
+    setModified(true);
 }
 
-void TForm1::CommitLopendeWijziging() {
-    QWidget *veld = m_focusVeld;
-    if (!veld) return;
-    if (veld == memNotities) {
-        UpdateOnExit();
-    } else if (auto *edit = qobject_cast<QLineEdit *>(veld);
-               edit && keepSingleLine(edit, EdtWaarde) && edit->text() != EdtWaarde) {
-        UserNameExit = edit == edtGebruikersnaam;
-        UpdateOnExit();
-        UserNameExit = false;
-        EdtWaarde = edit->text();
+void MainWindow::commitPendingEdit() {
+    QWidget *field = m_focusField;
+    if (!field) return;
+    if (field == notesEdit) {
+        commitItemFields();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field);
+               edit && keepSingleLine(edit, m_enteredText) && edit->text() != m_enteredText) {
+        m_userNameExit = edit == userNameField;
+        commitItemFields();
+        m_userNameExit = false;
+        m_enteredText = edit->text();
     }
 }
 
-bool TForm1::keepSingleLine(QLineEdit *field, const QString &previous) {
+bool MainWindow::keepSingleLine(QLineEdit *field, const QString &previous) {
     const QString text = field->text();
     if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) return true;
     if (const auto line = singleLine(text.toStdString())) {
@@ -612,23 +607,23 @@ bool TForm1::keepSingleLine(QLineEdit *field, const QString &previous) {
         return true;
     }
     field->setText(previous);
-    tell(lineBreakInFieldText(m_inst.VTaal));
+    tell(lineBreakInFieldText(m_settings.language));
     return false;
 }
 
-std::optional<std::string> TForm1::nameWithoutLineBreak(const std::optional<std::string> &name) {
+std::optional<std::string> MainWindow::nameWithoutLineBreak(const std::optional<std::string> &name) {
     if (!name) return name;
     auto line = singleLine(*name);
-    if (!line) tell(lineBreakInNameText(m_inst.VTaal));
+    if (!line) tell(lineBreakInNameText(m_settings.language));
     return line;
 }
 
-bool TForm1::eventFilter(QObject *object, QEvent *event) {
-    if (object == lstGroepen->viewport()) {
+bool MainWindow::eventFilter(QObject *object, QEvent *event) {
+    if (object == groupList->viewport()) {
         // The group list takes an item dragged from the item list; a drop moves it to the group under the pointer.
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *e = static_cast<QDropEvent *>(event);
-            if (e->source() == lstGroep) {
+            if (e->source() == itemList) {
                 e->setDropAction(Qt::MoveAction);
                 e->accept();
             } else {
@@ -638,47 +633,47 @@ bool TForm1::eventFilter(QObject *object, QEvent *event) {
         }
         if (event->type() == QEvent::Drop) {
             auto *e = static_cast<QDropEvent *>(event);
-            if (e->source() == lstGroep) {
-                const QListWidgetItem *doel = lstGroepen->itemAt(e->position().toPoint());
+            if (e->source() == itemList) {
+                const QListWidgetItem *target = groupList->itemAt(e->position().toPoint());
                 e->setDropAction(Qt::IgnoreAction); // the item list keeps its entry; the lists are refilled
                 e->accept();
-                if (doel) QTimer::singleShot(0, this, [this, D = doel->text()] { lstGroepenDragDrop(D); });
+                if (target) QTimer::singleShot(0, this, [this, D = target->text()] { itemDroppedOnGroup(D); });
             }
             return true;
         }
         return false;
     }
-    if (object == edtZoek && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_trefferModel->rowCount() > 0) {
-        lstZoek->setFocus();
-        lstZoek->setCurrentIndex(m_trefferModel->index(0));
+    if (object == searchField && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_hitModel->rowCount() > 0) {
+        searchHitList->setFocus();
+        searchHitList->setCurrentIndex(m_hitModel->index(0));
         return true;
     }
-    auto *veld = qobject_cast<QWidget *>(object);
+    auto *field = qobject_cast<QWidget *>(object);
     if (event->type() == QEvent::FocusIn) {
-        const auto reden = static_cast<QFocusEvent *>(event)->reason();
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Coming back from another window or a menu is no entering of the field.
-        if (reden != Qt::ActiveWindowFocusReason && reden != Qt::PopupFocusReason) {
-            m_focusVeld = veld;
-            if (auto *edit = qobject_cast<QLineEdit *>(veld)) EdtWaarde = edit->text();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            m_focusField = field;
+            if (auto *edit = qobject_cast<QLineEdit *>(field)) m_enteredText = edit->text();
         }
     } else if (event->type() == QEvent::FocusOut) {
-        const auto reden = static_cast<QFocusEvent *>(event)->reason();
-        if (reden != Qt::ActiveWindowFocusReason && reden != Qt::PopupFocusReason && veld == m_focusVeld) {
-            CommitLopendeWijziging();
-            m_focusVeld = nullptr;
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && field == m_focusField) {
+            commitPendingEdit();
+            m_focusField = nullptr;
         }
     } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-               veld == edtWachtwoord &&
+               field == passwordField &&
                (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) ||
                 static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cut))) {
         // Copying or cutting the password (Ctrl+C, Ctrl+X, Shift+Del, ...) goes the way of the copy command, marked
         // as secret and removed in time, and never the field's own way.
         if (event->type() == QEvent::KeyPress) {
-            m_popupVeld = edtWachtwoord;
-            popCopieer->trigger();
-            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cut) && edtWachtwoord->hasSelectedText())
-                edtWachtwoord->del();
+            m_popupField = passwordField;
+            copyAction->trigger();
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cut) && passwordField->hasSelectedText())
+                passwordField->del();
         }
         event->accept();
         return true;
@@ -686,58 +681,58 @@ bool TForm1::eventFilter(QObject *object, QEvent *event) {
     return QMainWindow::eventFilter(object, event);
 }
 
-void TForm1::CheckDatum() {
-    const QString label = lblDatum->text();
-    const auto kleur = [this](const char *css) { lblDatum->setStyleSheet(QString::fromLatin1(css)); };
-    if (label == GeenDatum || label.isEmpty()) {
-        kleur("");
+void MainWindow::checkExpiry() {
+    const QString label = expiryDateLabel->text();
+    const auto colour = [this](const char *css) { expiryDateLabel->setStyleSheet(QString::fromLatin1(css)); };
+    if (label == NoDate || label.isEmpty()) {
+        colour("");
         return;
     }
-    const QDate vandaag = m_poorten.clock.now().date();
-    const double D = LeesDatum(label.toStdString()).value_or(0);
-    const TDatumStand stand = BeoordeelDatum(D, vandaag);
-    if (stand == TDatumStand::GeenDatum || stand == TDatumStand::Ruim) {
-        kleur("");
+    const QDate today = m_ports.clock.now().date();
+    const double D = parseDate(label.toStdString()).value_or(0);
+    const ExpiryState state = expiryState(D, today);
+    if (state == ExpiryState::NoDate || state == ExpiryState::NotDue) {
+        colour("");
         return;
     }
-    kleur(stand == TDatumStand::Verlopen ? "color: #ff0000; font-weight: bold;" : "color: #ff00ff; font-weight: bold;");
+    colour(state == ExpiryState::Expired ? "color: #ff0000; font-weight: bold;" : "color: #ff00ff; font-weight: bold;");
     // The label shows the item's own date: both callers have just filled it from the item or written it back.
-    if (TItem *item = ZoekItem(m_kluis, GeselecteerdeGroep(), GeselecteerdItem()))
-        if (const int N = rv::CheckDatum(*item, vandaag, m_inst.GDatumMelding)) tell(tekst(N));
+    if (Item *item = findItem(m_vault, selectedGroup(), selectedItem()))
+        if (const int N = rv::checkExpiry(*item, today, m_settings.expiryMessages)) tell(text(N));
 }
 
-void TForm1::kopieer(QLineEdit *veld) {
-    const std::string t = veld->text().toStdString();
-    if (veld == edtWachtwoord) {
+void MainWindow::copyField(QLineEdit *field) {
+    const std::string t = field->text().toStdString();
+    if (field == passwordField) {
         copyPassword(t);
     } else {
-        Timer3->stop();
-        m_wisser.KopieerVeld(t);
+        clipboardTimer->stop();
+        m_wiper.copyText(t);
         showClipboardState();
     }
 }
 
-void TForm1::copyPassword(const std::string &text) {
-    Timer3->start(m_wisser.KopieerWachtwoord(text));
+void MainWindow::copyPassword(const std::string &text) {
+    clipboardTimer->start(m_wiper.copyPassword(text));
     m_countdownTimer->start();
     showClipboardState();
 }
 
-void TForm1::showClipboardState() {
-    if (!m_wisser.PwdOnClpbrd()) {
+void MainWindow::showClipboardState() {
+    if (!m_wiper.passwordOnClipboard()) {
         m_countdownTimer->stop();
-        if (clipboardNotice->text() != q(tekst(6000))) clipboardNotice->clear();
+        if (clipboardNotice->text() != q(text(6000))) clipboardNotice->clear();
         return;
     }
-    const int seconds = (m_wisser.remaining() + 999) / 1000;
-    if (m_inst.VSMode == 2) clipboardNotice->setText(q(clipboardCountdownText(m_inst.VTaal, seconds)));
+    const int seconds = (m_wiper.remaining() + 999) / 1000;
+    if (m_settings.messageLevel == 2) clipboardNotice->setText(q(clipboardCountdownText(m_settings.language, seconds)));
 }
 
-void TForm1::Timer3Timer() {
-    bool verwijderd = false;
-    const int rest = m_wisser.Timer3Timer(verwijderd);
+void MainWindow::clipboardTimerFired() {
+    bool removed = false;
+    const int rest = m_wiper.clipboardTimerFired(removed);
     if (rest > 0) {
-        Timer3->start(rest);
+        clipboardTimer->start(rest);
         showClipboardState();
         return;
     }
@@ -745,8 +740,8 @@ void TForm1::Timer3Timer() {
     clipboardNotice->clear();
     // A notice in the status bar, never a message box: a box would raise the window and take the keys the user is
     // typing into another program.
-    if (verwijderd && m_inst.VSMode == 2) {
-        const QString notice = q(tekst(6000));
+    if (removed && m_settings.messageLevel == 2) {
+        const QString notice = q(text(6000));
         clipboardNotice->setText(notice);
         QTimer::singleShot(10000, clipboardNotice, [this, notice] {
             if (clipboardNotice->text() == notice) clipboardNotice->clear();
@@ -754,395 +749,396 @@ void TForm1::Timer3Timer() {
     }
 }
 
-void TForm1::tbtPasswordCharChange() {
-    edtWachtwoord->setEchoMode(Panel3->tbtPasswordChar->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
-    edtWachtwoord->setFocus(Qt::OtherFocusReason);
+void MainWindow::togglePasswordShown() {
+    passwordField->setEchoMode(itemEditor->showPasswordButton->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+    passwordField->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::btnKiesDatumClick() {
-    const auto huidig = LeesDatum(lblDatum->text().toStdString());
-    const QDate start = lblDatum->text() != GeenDatum && huidig && *huidig != 0
-                            ? dateOfDayNumber(static_cast<int64_t>(*huidig))
-                            : m_poorten.clock.now().date();
-    const auto gekozen = m_prompter->chooseDate(start);
-    if (!gekozen) return;
-    lblDatum->setText(q(DatumTekst(static_cast<double>(dayNumber(*gekozen)))));
-    UpdateOnExit();
+void MainWindow::chooseExpiryDate() {
+    const auto current = parseDate(expiryDateLabel->text().toStdString());
+    const QDate start = expiryDateLabel->text() != NoDate && current && *current != 0
+                            ? dateOfDayNumber(static_cast<int64_t>(*current))
+                            : m_ports.clock.now().date();
+    const auto chosen = m_prompter->chooseDate(start);
+    if (!chosen) return;
+    expiryDateLabel->setText(q(dateText(static_cast<double>(dayNumber(*chosen)))));
+    commitItemFields();
 }
 
-void TForm1::btnDeleteDateClick() {
-    if (lblDatum->text() == GeenDatum) return;
-    if (!bevestig("Weet u zeker dat u de datum wilt weghalen?")) return;
-    lblDatum->setText(GeenDatum);
-    UpdateOnExit();
+void MainWindow::deleteExpiryDate() {
+    if (expiryDateLabel->text() == NoDate) return;
+    if (!confirmQuestion("Weet u zeker dat u de datum wilt weghalen?")) return;
+    expiryDateLabel->setText(NoDate);
+    commitItemFields();
 }
 
-void TForm1::Veranderd(bool Waarde) {
-    m_cmd->Veranderd(Waarde);
+void MainWindow::setModified(bool value) {
+    m_cmd->setModified(value);
 }
 
-void TForm1::Activeer() {
+void MainWindow::activate() {
     if (isMinimized()) showNormal();
     show();
     raise();
     activateWindow();
 }
 
-void TForm1::mnuGroepenToevoegenClick() {
-    CommitLopendeWijziging();
-    const auto naam = nameWithoutLineBreak(m_prompter->askText(tekst(940), tekst(941), {}));
-    if (!naam) return;
-    switch (VoegGroepToe(m_kluis, *naam)) {
-    case TWijziging::Bestaat:
-        tell(tekst(129));
+void MainWindow::addGroup() {
+    commitPendingEdit();
+    const auto name = nameWithoutLineBreak(m_prompter->askText(text(940), text(941), {}));
+    if (!name) return;
+    switch (insertGroup(m_vault, *name)) {
+    case EditResult::Exists:
+        tell(text(129));
         return;
-    case TWijziging::Gedaan:
-        lstGroepen->addItem(new TLijstItem(q(*naam)));
-        Veranderd(true);
-        m_diag.Log("GroepenToevoegen", "Group added.");
-        return;
-    default:
-        return;
-    }
-}
-
-void TForm1::mnuGroepenVerwijderenClick() {
-    CommitLopendeWijziging();
-    const std::string G = GeselecteerdeGroep();
-    if (G.empty()) return;
-    if (!bevestig(tekst(950) + G + tekst(951))) return;
-    if (VerwijderGroep(m_kluis, G) != TWijziging::Gedaan) return;
-    VulGroepen();
-    lstGroepenClick();
-    Veranderd(true);
-    m_diag.Log("GroepenVerwijderen", "Group deleted.");
-}
-
-void TForm1::mnuGroepenHernoemenClick() {
-    CommitLopendeWijziging();
-    const std::string G = GeselecteerdeGroep();
-    if (G.empty()) return;
-    const auto naam = nameWithoutLineBreak(m_prompter->askText(tekst(126), tekst(127), G));
-    if (!naam) return;
-    switch (HernoemGroep(m_kluis, G, *naam)) {
-    case TWijziging::Bestaat:
-        tell(tekst(129));
-        return;
-    case TWijziging::Gedaan:
-        VulGroepen();
-        lstGroepenClick();
-        Veranderd(true);
+    case EditResult::Done:
+        groupList->addItem(new GroupListItem(q(*name)));
+        setModified(true);
+        m_diag.logEntry("GroepenToevoegen", "Group added.");
         return;
     default:
         return;
     }
 }
 
-void TForm1::zetSortering() {
-    for (QAction *a : {mnuGroepenGesorteerd, tbtGroepSorteren})
-        a->setChecked(m_inst.GGroupSorted);
-    for (QAction *a : {menuItemGesorteerd, tbtItemSorteren})
-        a->setChecked(m_inst.GItemSorted);
+void MainWindow::deleteGroup() {
+    commitPendingEdit();
+    const std::string G = selectedGroup();
+    if (G.empty()) return;
+    if (!confirmQuestion(text(950) + G + text(951))) return;
+    if (removeGroup(m_vault, G) != EditResult::Done) return;
+    fillGroupList();
+    groupSelected();
+    setModified(true);
+    m_diag.logEntry("GroepenVerwijderen", "Group deleted.");
+}
+
+void MainWindow::renameGroup() {
+    commitPendingEdit();
+    const std::string G = selectedGroup();
+    if (G.empty()) return;
+    const auto name = nameWithoutLineBreak(m_prompter->askText(text(126), text(127), G));
+    if (!name) return;
+    switch (changeGroupName(m_vault, G, *name)) {
+    case EditResult::Exists:
+        tell(text(129));
+        return;
+    case EditResult::Done:
+        fillGroupList();
+        groupSelected();
+        setModified(true);
+        return;
+    default:
+        return;
+    }
+}
+
+void MainWindow::applySorting() {
+    for (QAction *a : {sortGroupsAction, sortGroupsToolAction})
+        a->setChecked(m_settings.groupsSorted);
+    for (QAction *a : {sortItemsAction, sortItemsToolAction})
+        a->setChecked(m_settings.itemsSorted);
     // Switching the sort mode keeps the selection; switching it off brings back the order of the arrays.
-    const std::string G = GeselecteerdeGroep(), I = GeselecteerdItem();
-    VulGroepen();
-    const auto groep = lstGroepen->findItems(q(G), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (G.empty() || groep.isEmpty()) return;
-    const QSignalBlocker stilGroepen(lstGroepen), stilItems(lstGroep);
-    lstGroepen->setCurrentItem(groep.front());
-    VulItems(G);
-    const auto item = lstGroep->findItems(q(I), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (!I.empty() && !item.isEmpty()) lstGroep->setCurrentItem(item.front());
+    const std::string G = selectedGroup(), I = selectedItem();
+    fillGroupList();
+    const auto group = groupList->findItems(q(G), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (G.empty() || group.isEmpty()) return;
+    const QSignalBlocker quietGroups(groupList), quietItems(itemList);
+    groupList->setCurrentItem(group.front());
+    fillItemList(G);
+    const auto item = itemList->findItems(q(I), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!I.empty() && !item.isEmpty()) itemList->setCurrentItem(item.front());
 }
 
-void TForm1::mnuGroepenGesorteerdClick() {
-    CommitLopendeWijziging();
-    m_inst.GGroupSorted = mnuGroepenGesorteerd->isChecked();
-    zetSortering();
+void MainWindow::toggleGroupSorting() {
+    commitPendingEdit();
+    m_settings.groupsSorted = sortGroupsAction->isChecked();
+    applySorting();
 }
 
-void TForm1::menuItemGesorteerdClick() {
-    CommitLopendeWijziging();
-    m_inst.GItemSorted = menuItemGesorteerd->isChecked();
-    zetSortering();
+void MainWindow::toggleItemSorting() {
+    commitPendingEdit();
+    m_settings.itemsSorted = sortItemsAction->isChecked();
+    applySorting();
 }
 
-void TForm1::MenuItemToevoegenClick() {
-    CommitLopendeWijziging();
-    const std::string G = GeselecteerdeGroep();
+void MainWindow::addItem() {
+    commitPendingEdit();
+    const std::string G = selectedGroup();
     if (G.empty()) return;
     // Names are vault content: the debug file gets the mask, like every other deciphered text.
-    const std::string masker(Secret::Mask);
-    m_diag.DebugGen("MenuItemToevoegen", "g=" + masker);
-    const auto naam = nameWithoutLineBreak(m_prompter->askText(tekst(960), tekst(961) + G + ": ", {}));
-    if (!naam || naam->empty()) {
-        m_diag.DebugGen("MenuItemToevoegen", "Length(s)=" + std::to_string(naam ? naam->size() : 0));
+    const std::string isMasked(Secret::Mask);
+    m_diag.debugEntry("MenuItemToevoegen", "g=" + isMasked);
+    const auto name = nameWithoutLineBreak(m_prompter->askText(text(960), text(961) + G + ": ", {}));
+    if (!name || name->empty()) {
+        m_diag.debugEntry("MenuItemToevoegen", "Length(s)=" + std::to_string(name ? name->size() : 0));
         return;
     }
-    m_diag.DebugGen("MenuItemToevoegen", "s=" + masker);
-    m_diag.DebugGen("MenuItemToevoegen", "Start Add Item");
-    m_diag.DebugGen("MenuItemToevoegen", "Length(Items)=" + std::to_string(m_kluis.Items.size()));
-    switch (VoegItemToe(m_kluis, G, *naam)) {
-    case TWijziging::Bestaat:
-        m_diag.DebugGen("MenuItemToevoegen", "ZitInGroep");
-        tell(tekst(229));
+    m_diag.debugEntry("MenuItemToevoegen", "s=" + isMasked);
+    m_diag.debugEntry("MenuItemToevoegen", "Start Add Item");
+    m_diag.debugEntry("MenuItemToevoegen", "Length(Items)=" + std::to_string(m_vault.items.size()));
+    switch (insertItem(m_vault, G, *name)) {
+    case EditResult::Exists:
+        m_diag.debugEntry("MenuItemToevoegen", "ZitInGroep");
+        tell(text(229));
         return;
-    case TWijziging::Gedaan:
-        m_diag.DebugGen("MenuItemToevoegen", "High(Items)=" + std::to_string(m_kluis.Items.size() - 1));
-        lstGroep->addItem(new TLijstItem(q(*naam)));
-        Veranderd(true);
-        m_diag.Log("MenuItemToevoegen", "Item added.");
-        m_diag.DebugGen("MenuItemToevoegen", "Item added");
+    case EditResult::Done:
+        m_diag.debugEntry("MenuItemToevoegen", "High(Items)=" + std::to_string(m_vault.items.size() - 1));
+        itemList->addItem(new GroupListItem(q(*name)));
+        setModified(true);
+        m_diag.logEntry("MenuItemToevoegen", "Item added.");
+        m_diag.debugEntry("MenuItemToevoegen", "Item added");
         return;
     default:
         return;
     }
 }
 
-void TForm1::MenuItemVerwijderenClick() {
-    CommitLopendeWijziging();
-    const std::string G = GeselecteerdeGroep(), I = GeselecteerdItem();
+void MainWindow::deleteItem() {
+    commitPendingEdit();
+    const std::string G = selectedGroup(), I = selectedItem();
     if (G.empty() || I.empty()) return;
-    if (!bevestig(tekst(970) + I + tekst(971) + G + tekst(972))) return;
-    if (VerwijderItem(m_kluis, G, I) != TWijziging::Gedaan) return;
-    VulItems(G);
-    EnableComponents(false);
-    for (QAction *a : {tbtItemVerwijderen, tbtItemHernoemen, MenuItemHernoemen})
+    if (!confirmQuestion(text(970) + I + text(971) + G + text(972))) return;
+    if (removeItem(m_vault, G, I) != EditResult::Done) return;
+    fillItemList(G);
+    enableControls(false);
+    for (QAction *a : {deleteItemToolAction, renameItemToolAction, renameItemAction})
         a->setEnabled(false);
-    Veranderd(true);
-    m_diag.Log("MenuItemVerwijderen", "Item deleted.");
+    setModified(true);
+    m_diag.logEntry("MenuItemVerwijderen", "Item deleted.");
 }
 
-void TForm1::MenuItemHernoemenClick() {
-    CommitLopendeWijziging();
-    const std::string G = GeselecteerdeGroep(), I = GeselecteerdItem();
+void MainWindow::renameItem() {
+    commitPendingEdit();
+    const std::string G = selectedGroup(), I = selectedItem();
     if (G.empty() || I.empty()) return;
-    const auto naam = nameWithoutLineBreak(m_prompter->askText(tekst(226), tekst(227), I));
-    if (!naam) return;
-    switch (HernoemItem(m_kluis, G, I, *naam)) {
-    case TWijziging::Bestaat:
-        tell(tekst(229));
+    const auto name = nameWithoutLineBreak(m_prompter->askText(text(226), text(227), I));
+    if (!name) return;
+    switch (changeItemName(m_vault, G, I, *name)) {
+    case EditResult::Exists:
+        tell(text(229));
         return;
-    case TWijziging::Gedaan:
+    case EditResult::Done:
         break;
     default:
         return;
     }
-    const QSignalBlocker stil(lstGroep);
-    QListWidgetItem *entry = lstGroep->currentItem();
-    entry->setText(q(*naam));
-    if (lstGroep->isSortingEnabled()) lstGroep->sortItems();
-    lstGroep->setCurrentItem(entry);
-    Veranderd(true);
+    const QSignalBlocker quiet(itemList);
+    QListWidgetItem *entry = itemList->currentItem();
+    entry->setText(q(*name));
+    if (itemList->isSortingEnabled()) itemList->sortItems();
+    itemList->setCurrentItem(entry);
+    setModified(true);
 }
 
-void TForm1::lstGroepDblClick() {
-    if (Inloggen && !GeselecteerdItem().empty()) Inloggen();
+void MainWindow::itemListDoubleClicked() {
+    if (login && !selectedItem().empty()) login();
 }
 
-void TForm1::lstGroepenDragDrop(const QString &D) {
-    CommitLopendeWijziging();
-    const std::string I = GeselecteerdItem(), G = GeselecteerdeGroep(), doel = D.toStdString();
-    if (I.empty() || G.empty() || doel.empty()) return;
-    if (doel == G) {
-        tell(tekst(977));
+void MainWindow::itemDroppedOnGroup(const QString &D) {
+    commitPendingEdit();
+    const std::string I = selectedItem(), G = selectedGroup(), target = D.toStdString();
+    if (I.empty() || G.empty() || target.empty()) return;
+    if (target == G) {
+        tell(text(977));
         return;
     }
-    if (!bevestig(tekst(970) + I + tekst(971) + G + tekst(973) + doel + "?")) return;
-    if (Verplaats(m_kluis, I, G, doel) == TWijziging::Bestaat) {
-        tell(tekst(978) + I + tekst(979) + doel + ".");
+    if (!confirmQuestion(text(970) + I + text(971) + G + text(973) + target + "?")) return;
+    if (moveItem(m_vault, I, G, target) == EditResult::Exists) {
+        tell(text(978) + I + text(979) + target + ".");
         return;
     }
-    lstGroepenClick();
-    Veranderd(true);
+    groupSelected();
+    setModified(true);
 }
 
-void TForm1::zoek(const QString &t) {
+void MainWindow::search(const QString &t) {
     if (t.isEmpty()) {
-        m_trefferModel->zet({});
-        stkItems->setCurrentWidget(lstGroep);
+        m_hitModel->set({});
+        itemStack->setCurrentWidget(itemList);
         return;
     }
-    m_trefferModel->zet(ZoekItems(m_kluis, t.toStdString()));
-    stkItems->setCurrentWidget(lstZoek);
+    m_hitModel->set(searchItems(m_vault, t.toStdString()));
+    itemStack->setCurrentWidget(searchHitList);
 }
 
-void TForm1::kiesTreffer(int rij) {
-    const auto &treffers = m_trefferModel->treffers();
-    if (rij < 0 || static_cast<size_t>(rij) >= treffers.size()) return;
-    const TTreffer tr = treffers[static_cast<size_t>(rij)];
-    edtZoek->clear();
-    kiesGroepEnItem(tr.groep, tr.item);
+void MainWindow::hitChosen(int row) {
+    const auto &hits = m_hitModel->hits();
+    if (row < 0 || static_cast<size_t>(row) >= hits.size()) return;
+    const SearchHit tr = hits[static_cast<size_t>(row)];
+    searchField->clear();
+    selectGroupAndItem(tr.group, tr.item);
 }
 
-void TForm1::kiesGroepEnItem(const std::string &G, const std::string &I) {
-    CommitLopendeWijziging();
-    const auto groep = lstGroepen->findItems(q(G), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (groep.isEmpty()) return;
-    lstGroepen->setCurrentItem(groep.front());
-    const auto item = lstGroep->findItems(q(I), Qt::MatchExactly | Qt::MatchCaseSensitive);
+void MainWindow::selectGroupAndItem(const std::string &G, const std::string &I) {
+    commitPendingEdit();
+    const auto group = groupList->findItems(q(G), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (group.isEmpty()) return;
+    groupList->setCurrentItem(group.front());
+    const auto item = itemList->findItems(q(I), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (item.isEmpty()) return;
-    lstGroep->setCurrentItem(item.front());
-    lstGroep->scrollToItem(item.front());
-    lstGroep->setFocus(Qt::OtherFocusReason);
+    itemList->setCurrentItem(item.front());
+    itemList->scrollToItem(item.front());
+    itemList->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::RegistreerTaal(std::function<void(int)> venster) {
-    m_taalVensters.push_back(std::move(venster));
+void MainWindow::registerRetranslation(std::function<void(int)> window) {
+    m_languageListeners.push_back(std::move(window));
 }
 
-void TForm1::mnuInstellingenTaalNederlandsClick() {
-    CommitLopendeWijziging();
-    m_inst.VTaal = C_NL;
-    UpdateTaal();
+void MainWindow::switchToDutch() {
+    commitPendingEdit();
+    m_settings.language = C_NL;
+    retranslate();
 }
 
-void TForm1::mnuInstellingenTaalEngelsClick() {
-    CommitLopendeWijziging();
-    m_inst.VTaal = C_UK;
-    UpdateTaal();
+void MainWindow::switchToEnglish() {
+    commitPendingEdit();
+    m_settings.language = C_UK;
+    retranslate();
 }
 
-void TForm1::UpdateTaal() {
-    const int T = m_inst.VTaal;
-    const auto zet = [T](QAction *a, int N) { a->setText(UiTekst(T, N)); };
+void MainWindow::retranslate() {
+    const int T = m_settings.language;
+    const auto set = [T](QAction *a, int N) { a->setText(uiText(T, N)); };
     const auto tip = [T](QAction *a, int N) { a->setToolTip(hint(T, N)); };
     const bool nl = T == C_NL;
-    mnuInstellingenTaalNederlands->setChecked(nl);
-    mnuInstellingenTaalEngels->setChecked(!nl);
-    for (QAction *a : {mnuInstellingenTaalNederlands, tbtTaalNL})
-        a->setIcon(Vlag(true, nl));
-    for (QAction *a : {mnuInstellingenTaalEngels, tbtTaalUK})
-        a->setIcon(Vlag(false, !nl));
+    dutchAction->setChecked(nl);
+    englishAction->setChecked(!nl);
+    for (QAction *a : {dutchAction, dutchToolAction})
+        a->setIcon(flagIcon(true, nl));
+    for (QAction *a : {englishAction, englishToolAction})
+        a->setIcon(flagIcon(false, !nl));
 
-    mnuBestand->setTitle(UiTekst(T, 0));
-    zet(mnuBestandNieuw, 10);
-    zet(mnuBestandOpen, 20);
-    zet(mnuBestandOpenVoor23, 22);
-    zet(mnuBestandBewaar, 30);
-    zet(mnuBestandAfsluiten, 50);
-    mnuGroepen->setTitle(UiTekst(T, 100));
-    zet(mnuGroepenToevoegen, 110);
-    zet(mnuGroepenVerwijderen, 120);
-    zet(mnuGroepenHernoemen, 125);
-    zet(mnuGroepenGesorteerd, 130);
-    MenuItems->setTitle(UiTekst(T, 200));
-    zet(MenuItemToevoegen, 210);
-    zet(MenuItemVerwijderen, 220);
-    zet(MenuItemHernoemen, 225);
-    zet(menuItemGesorteerd, 230);
-    mnuInstellingen->setTitle(UiTekst(T, 300));
-    mnuInstellingenTaal->setTitle(UiTekst(T, 310));
-    zet(mnuInstellingenTaalNederlands, 311);
-    zet(mnuInstellingenTaalEngels, 312);
+    fileMenu->setTitle(uiText(T, 0));
+    set(newAction, 10);
+    set(openAction, 20);
+    set(openOldVersionAction, 22);
+    set(saveAction, 30);
+    set(exitAction, 50);
+    groupsMenu->setTitle(uiText(T, 100));
+    set(addGroupAction, 110);
+    set(deleteGroupAction, 120);
+    set(renameGroupAction, 125);
+    set(sortGroupsAction, 130);
+    itemsMenu->setTitle(uiText(T, 200));
+    set(addItemAction, 210);
+    set(deleteItemAction, 220);
+    set(renameItemAction, 225);
+    set(sortItemsAction, 230);
+    settingsMenu->setTitle(uiText(T, 300));
+    languageMenu->setTitle(uiText(T, 310));
+    set(dutchAction, 311);
+    set(englishAction, 312);
 
-    zet(popCopieer, 450);
-    zet(popPlak, 460);
-    zet(popSelecteerAlles, 470);
-    zet(popInloggen, 800);
-    Panel3->PageControl1->setTabText(0, UiTekst(T, 490));
-    Panel3->PageControl1->setTabText(1, UiTekst(T, 495));
-    GroupBox1->setTitle(UiTekst(T, 100));
-    GroupBox2->setTitle(UiTekst(T, 200));
-    Panel3->lblNotities->setText(UiTekst(T, 530));
-    Panel3->lblURL->setText(UiTekst(T, 500));
-    Panel3->lblGebruikersnaam->setText(UiTekst(T, 510));
-    Panel3->lblWachtwoord->setText(UiTekst(T, 520));
-    Panel3->lblUitgezonderdeTekens->setText(UiTekst(T, 525));
-    Panel3->btnURLClipboard->setToolTip(UiTekst(T, 600));
-    Panel3->btnGebruikersnaamClipboard->setToolTip(UiTekst(T, 610));
-    Panel3->btnWachtwoordClipboard->setToolTip(UiTekst(T, 620));
-    Panel3->btnExtraClipboard->setToolTip(UiTekst(T, 600));
-    Panel3->tbtPasswordChar->setToolTip(UiTekst(T, 630));
-    Panel3->lblDatumLabel->setText(UiTekst(T, 2950));
-    Panel3->btnKiesDatum->setText(UiTekst(T, 2900));
-    Panel3->btnKiesDatum->setToolTip(UiTekst(T, 2905));
-    Panel3->btnDeleteDate->setToolTip(UiTekst(T, 2910));
-    edtZoek->setPlaceholderText(nl ? QStringLiteral("Zoeken in alle groepen") : QStringLiteral("Search all groups"));
+    set(copyAction, 450);
+    set(pasteAction, 460);
+    set(selectAllAction, 470);
+    set(loginAction, 800);
+    itemEditor->pages->setTabText(0, uiText(T, 490));
+    itemEditor->pages->setTabText(1, uiText(T, 495));
+    groupsBox->setTitle(uiText(T, 100));
+    itemsBox->setTitle(uiText(T, 200));
+    itemEditor->notesLabel->setText(uiText(T, 530));
+    itemEditor->urlLabel->setText(uiText(T, 500));
+    itemEditor->userNameLabel->setText(uiText(T, 510));
+    itemEditor->passwordLabel->setText(uiText(T, 520));
+    itemEditor->excludedCharactersLabel->setText(uiText(T, 525));
+    itemEditor->copyUrlButton->setToolTip(uiText(T, 600));
+    itemEditor->copyUserNameButton->setToolTip(uiText(T, 610));
+    itemEditor->copyPasswordButton->setToolTip(uiText(T, 620));
+    itemEditor->copyExtraButton->setToolTip(uiText(T, 600));
+    itemEditor->showPasswordButton->setToolTip(uiText(T, 630));
+    itemEditor->expiryCaption->setText(uiText(T, 2950));
+    itemEditor->chooseDateButton->setText(uiText(T, 2900));
+    itemEditor->chooseDateButton->setToolTip(uiText(T, 2905));
+    itemEditor->deleteDateButton->setToolTip(uiText(T, 2910));
+    searchField->setPlaceholderText(nl ? QStringLiteral("Zoeken in alle groepen")
+                                       : QStringLiteral("Search all groups"));
 
-    for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{tbtNew, 10},
-                                                                        {tbtOpen, 20},
-                                                                        {tbtSave, 30},
-                                                                        {tbtGroepToevoegen, 111},
-                                                                        {tbtGroepVerwijderen, 121},
-                                                                        {tbtGroepHernoemen, 128},
-                                                                        {tbtGroepSorteren, 131},
-                                                                        {tbtItemToevoegen, 211},
-                                                                        {tbtItemVerwijderen, 221},
-                                                                        {tbtItemHernoemen, 228},
-                                                                        {tbtItemSorteren, 231},
-                                                                        {tbtTaalNL, 311},
-                                                                        {tbtTaalUK, 312},
-                                                                        {tbtAfsluiten, 50}})
+    for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{newToolAction, 10},
+                                                                        {openToolAction, 20},
+                                                                        {saveToolAction, 30},
+                                                                        {addGroupToolAction, 111},
+                                                                        {deleteGroupToolAction, 121},
+                                                                        {renameGroupToolAction, 128},
+                                                                        {sortGroupsToolAction, 131},
+                                                                        {addItemToolAction, 211},
+                                                                        {deleteItemToolAction, 221},
+                                                                        {renameItemToolAction, 228},
+                                                                        {sortItemsToolAction, 231},
+                                                                        {dutchToolAction, 311},
+                                                                        {englishToolAction, 312},
+                                                                        {exitToolAction, 50}})
         tip(a, N);
 
-    toonStealthStatus();
-    toonBfpStatus(m_status.LBFP);
-    for (const auto &venster : m_taalVensters)
-        venster(T);
+    showStealthStatus();
+    showBruteForceStatus(m_status.bruteForceSwitch);
+    for (const auto &window : m_languageListeners)
+        window(T);
 }
 
-void TForm1::toonBfpStatus(bool aan) {
-    stbPanel1->setText(q(BfpStatusTekst(m_inst.VTaal, aan, m_inst.GMail)));
+void MainWindow::showBruteForceStatus(bool on) {
+    bruteForceStatus->setText(q(bruteForceStatusText(m_settings.language, on, m_settings.mailEnabled)));
 }
 
-void TForm1::toonStealthStatus() {
-    QString stand = QStringLiteral("Strict");
-    if (m_inst.GStealthMode == 0 || m_inst.GStealthMode == 1)
-        stand = UiTekst(m_inst.VTaal, m_inst.GStealthMode == 0 ? 2684 : 2686).mid(4, 3);
-    stbPanel0->setText(QStringLiteral("StealthMode = ") + stand);
+void MainWindow::showStealthStatus() {
+    QString state = QStringLiteral("Strict");
+    if (m_settings.stealthMode == 0 || m_settings.stealthMode == 1)
+        state = uiText(m_settings.language, m_settings.stealthMode == 0 ? 2684 : 2686).mid(4, 3);
+    stealthStatus->setText(QStringLiteral("StealthMode = ") + state);
 }
 
-void TForm1::mnuBestandBFPClick() {
+void MainWindow::bruteForceClicked() {
     // QAction toggled the mark already; decide from the state before the click.
-    const bool waarAangevinkt = !mnuBestandBFP->isChecked();
-    m_status.LBFP = KlikBFP(waarAangevinkt, m_inst.GBFP);
-    mnuBestandBFP->setChecked(m_status.LBFP);
-    toonBfpStatus(m_status.LBFP);
+    const bool wasChecked = !bruteForceAction->isChecked();
+    m_status.bruteForceSwitch = bruteForceSwitchAfterClick(wasChecked, m_settings.bruteForceProtection);
+    bruteForceAction->setChecked(m_status.bruteForceSwitch);
+    showBruteForceStatus(m_status.bruteForceSwitch);
 }
 
-void TForm1::LeesIni() {
-    const auto uit = rv::LeesIni(iniPad(), m_inst, m_poorten.store, m_poorten.clock.now().date());
-    if (uit.Fout) tell(BestandsFoutTekst(m_inst.VTaal, *uit.Fout));
+void MainWindow::readSettings() {
+    const auto out = rv::readSettings(settingsPath(), m_settings, m_ports.store, m_ports.clock.now().date());
+    if (out.error) tell(fileErrorText(m_settings.language, *out.error));
     // Until the next save restores them, a vault holds the configured number of attempts.
-    m_kluis.Pogingen = m_inst.GBFPA;
-    m_status.LBFP = m_inst.GBFP;
-    mnuBestandBFP->setEnabled(true);
-    mnuBestandBFP->setChecked(m_status.LBFP);
-    UpdateTaal(); // also the status panels of the stealth mode and the protection just read
-    zetSortering();
-    if (!m_inst.LaatsteBestand.empty()) m_cmd->Heropen(m_inst.LaatsteBestand);
+    m_vault.attemptsLeft = m_settings.attemptLimit;
+    m_status.bruteForceSwitch = m_settings.bruteForceProtection;
+    bruteForceAction->setEnabled(true);
+    bruteForceAction->setChecked(m_status.bruteForceSwitch);
+    retranslate(); // also the status panels of the stealth mode and the protection just read
+    applySorting();
+    if (!m_settings.lastFile.empty()) m_cmd->reopenAtStart(m_settings.lastFile);
 }
 
-void TForm1::SchrijfIni() {
+void MainWindow::writeSettings() {
     // Settings that were never read are not written: they would replace the user's with the defaults.
-    if (!m_gestart) return;
-    m_inst.LaatsteBestand = m_cmd->fileForSettings();
-    const Status st = rv::SchrijfIni(iniPad(), m_inst, m_poorten.store);
-    if (!st) tell(BestandsFoutTekst(m_inst.VTaal, st.error()));
+    if (!m_started) return;
+    m_settings.lastFile = m_cmd->fileForSettings();
+    const Status st = rv::writeSettings(settingsPath(), m_settings, m_ports.store);
+    if (!st) tell(fileErrorText(m_settings.language, st.error()));
 }
 
-void TForm1::mnuBestandAfsluitenClick() {
-    SchrijfIni();
+void MainWindow::exitProgram() {
+    writeSettings();
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent *event) {
     // The close sequence: offer to save, write the settings. The window closes unless the user chose to save and
     // the vault was not saved: then it stays open with the vault as it was.
-    CommitLopendeWijziging();
-    if (!m_cmd->VraagBewaren(false)) {
+    commitPendingEdit();
+    if (!m_cmd->askSaveFirst(false)) {
         event->ignore();
         return;
     }
     // A copied password does not outlive the program on the clipboard (nor in a clipboard manager that takes over
     // the clipboard at exit).
-    m_wisser.clearNow();
-    Timer3->stop();
+    m_wiper.clearNow();
+    clipboardTimer->stop();
     m_countdownTimer->stop();
-    SchrijfIni();
-    verwijderSf();
-    m_diag.Log("CloseQuery", "Closed.");
+    writeSettings();
+    removeSfFile();
+    m_diag.logEntry("CloseQuery", "Closed.");
     event->accept();
 }
 

@@ -12,59 +12,59 @@ class QVBoxLayout;
 
 namespace rv {
 
-// The detail panel (Panel3) of the main window: the fields of the selected item on two pages. Only controls and
+// The detail panel (itemEditor) of the main window: the fields of the selected item on two pages. Only controls and
 // their placement live here; the main window fills the fields and handles their events.
-class TDetailPaneel : public QWidget {
+class ItemEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit TDetailPaneel(QWidget *parent = nullptr);
+    explicit ItemEditor(QWidget *parent = nullptr);
 
     // Where the expiry controls and the notes stand for a panel height H: below 458 both on the second page; from
     // 458 the expiry controls on the first page and the notes on the second; from 620 both on the first page and
     // the second tab hidden.
-    enum class TPlaatsing { AllesOpPagina2, DatumOpPagina1, AllesOpPagina1 };
-    static TPlaatsing PlaatsingVoor(int H);
-    void Panel3Resize(int H);
-    TPlaatsing plaatsing() const { return m_plaatsing; }
+    enum class Layout { AllOnSecondPage, DateOnFirstPage, AllOnFirstPage };
+    static Layout placementFor(int H);
+    void relayout(int H);
+    Layout placement() const { return m_placement; }
 
-    QTabWidget *PageControl1;
-    QWidget *TabSheet1;
-    QWidget *TabSheet2;
-    QLabel *lblURL;
-    QLineEdit *edtURL;
-    QToolButton *btnURLClipboard;
-    QLabel *lblGebruikersnaam;
-    QLineEdit *edtGebruikersnaam;
-    QToolButton *btnGebruikersnaamClipboard;
-    QLabel *lblWachtwoord;
-    QLineEdit *edtWachtwoord;
-    QToolButton *btnWachtwoordClipboard;
-    QToolButton *tbtPasswordChar;
-    QLabel *lblUitgezonderdeTekens;
-    QLineEdit *edtUitgezonderdeTekens;
-    QToolButton *btnTekens;
-    QLabel *lblExtra;
-    QLineEdit *edtExtra;
-    QToolButton *btnExtraClipboard;
-    QLabel *lblLoginSequence;
-    QPlainTextEdit *memLoginSequence;
-    QLabel *lblDatumLabel;
-    QLabel *lblDatum;
-    QToolButton *btnKiesDatum;
-    QToolButton *btnDeleteDate;
-    QLabel *lblNotities;
-    QPlainTextEdit *memNotities;
+    QTabWidget *pages;
+    QWidget *firstPage;
+    QWidget *secondPage;
+    QLabel *urlLabel;
+    QLineEdit *urlField;
+    QToolButton *copyUrlButton;
+    QLabel *userNameLabel;
+    QLineEdit *userNameField;
+    QToolButton *copyUserNameButton;
+    QLabel *passwordLabel;
+    QLineEdit *passwordField;
+    QToolButton *copyPasswordButton;
+    QToolButton *showPasswordButton;
+    QLabel *excludedCharactersLabel;
+    QLineEdit *excludedCharactersField;
+    QToolButton *excludedCharactersButton;
+    QLabel *extraLabel;
+    QLineEdit *extraField;
+    QToolButton *copyExtraButton;
+    QLabel *loginSequenceLabel;
+    QPlainTextEdit *loginSequenceEdit;
+    QLabel *expiryCaption;
+    QLabel *expiryDateLabel;
+    QToolButton *chooseDateButton;
+    QToolButton *deleteDateButton;
+    QLabel *notesLabel;
+    QPlainTextEdit *notesEdit;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *m_datumBlok;
-    QWidget *m_notitieBlok;
-    QVBoxLayout *m_pagina1;
-    QVBoxLayout *m_pagina2;
-    TPlaatsing m_plaatsing = TPlaatsing::AllesOpPagina2;
-    bool m_geplaatst = false;
+    QWidget *m_expiryBlock;
+    QWidget *m_notesBlock;
+    QVBoxLayout *m_firstPageLayout;
+    QVBoxLayout *m_secondPageLayout;
+    Layout m_placement = Layout::AllOnSecondPage;
+    bool m_placed = false;
 };
 
 } // namespace rv

@@ -2,20 +2,20 @@
 
 namespace rv {
 
-void TTrefferModel::zet(std::vector<TTreffer> treffers) {
+void SearchHitModel::set(std::vector<SearchHit> hits) {
     beginResetModel();
-    m_treffers = std::move(treffers);
+    m_hits = std::move(hits);
     endResetModel();
 }
 
-int TTrefferModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_treffers.size());
+int SearchHitModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_hits.size());
 }
 
-QVariant TTrefferModel::data(const QModelIndex &index, int role) const {
+QVariant SearchHitModel::data(const QModelIndex &index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    const TTreffer &t = m_treffers[static_cast<size_t>(index.row())];
-    return QString::fromStdString(t.item) + QStringLiteral("  (") + QString::fromStdString(t.groep) +
+    const SearchHit &t = m_hits[static_cast<size_t>(index.row())];
+    return QString::fromStdString(t.item) + QStringLiteral("  (") + QString::fromStdString(t.group) +
            QStringLiteral(")");
 }
 

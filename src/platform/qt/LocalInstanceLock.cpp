@@ -36,11 +36,11 @@ bool isPrivateFolder(const QString &folder) {
 QString privateTempFolder(const QString &fileName) {
     const QString folder =
         QDir::tempPath() + QLatin1Char('/') + fileName + QLatin1Char('-') + QString::number(::getuid());
-    const QByteArray pad = QFile::encodeName(folder);
-    if (::mkdir(pad.constData(), 0700) != 0 && errno != EEXIST) return {};
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return {};
     struct stat st {};
-    if (::lstat(pad.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
-    if ((st.st_mode & 077) != 0) ::chmod(pad.constData(), 0700);
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+    if ((st.st_mode & 077) != 0) ::chmod(path.constData(), 0700);
     return isPrivateFolder(folder) ? folder : QString();
 }
 
@@ -77,9 +77,10 @@ LocalInstanceLock::~LocalInstanceLock() {
 }
 
 bool LocalInstanceLock::takeLock() {
-    const QByteArray pad = QFile::encodeName(lockFilePath());
-    for (int poging = 0; poging < 2; ++poging) {
-        const int fd = ::open(pad.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const QByteArray path = QFile::encodeName(lockFilePath());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -94,7 +95,7 @@ bool LocalInstanceLock::takeLock() {
         }
         if (fd >= 0) ::close(fd);
         // A folder, a link, a FIFO or a socket in the lock's place is nobody's lock: it goes.
-        if (::unlink(pad.constData()) != 0) QDir(lockFilePath()).removeRecursively();
+        if (::unlink(path.constData()) != 0) QDir(lockFilePath()).removeRecursively();
     }
     return false;
 }

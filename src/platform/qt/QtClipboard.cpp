@@ -6,9 +6,9 @@
 
 namespace rv {
 
-void QtClipboard::setText(const std::string &tekst, bool secret) {
+void QtClipboard::setText(const std::string &text, bool secret) {
     auto *data = new QMimeData;
-    data->setText(QString::fromStdString(tekst));
+    data->setText(QString::fromStdString(text));
     if (secret) data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -8,7 +8,7 @@ namespace rv {
 // clipboard managers (Klipper, GPaste, CopyQ and others) take as "do not keep in the history".
 class QtClipboard : public ClipboardPort {
 public:
-    void setText(const std::string &tekst, bool secret) override;
+    void setText(const std::string &text, bool secret) override;
     std::string text() override;
 };
 

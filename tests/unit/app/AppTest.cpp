@@ -26,68 +26,68 @@ using test::readFile;
 
 TEST(Title, MarkerGoesBeforeTheClosingBracketAndComesOffAgain) {
     std::string t = "Rudavadu [new file]";
-    Veranderd(t, true);
+    markModified(t, true);
     EXPECT_EQ(t, "Rudavadu [new file*]");
-    EXPECT_TRUE(IsVeranderd(t));
-    Veranderd(t, true);
+    EXPECT_TRUE(isModified(t));
+    markModified(t, true);
     EXPECT_EQ(t, "Rudavadu [new file*]");
-    Veranderd(t, false);
+    markModified(t, false);
     EXPECT_EQ(t, "Rudavadu [new file]");
-    Veranderd(t, false);
+    markModified(t, false);
     EXPECT_EQ(t, "Rudavadu [new file]");
-    EXPECT_EQ(TitelVoor("/home/an/Kluis/prive.zvk"), "Rudavadu [prive.zvk]");
+    EXPECT_EQ(titleFor("/home/an/Kluis/prive.zvk"), "Rudavadu [prive.zvk]");
 }
 
 TEST(CommandLine, SwitchesTakeFourLeadingCharactersAndExactCase) {
-    struct Geval {
+    struct Case {
         const char *argument;
         bool debug;
     };
-    for (const Geval g : {Geval{"-debug", true}, Geval{"/debug", true}, Geval{"\\debug", true}, Geval{" debug", true},
-                          Geval{"debug", false}, Geval{"-Debug", false}, Geval{"--debug", false},
-                          Geval{"-debugx", false}, Geval{"+debug", false}}) {
-        EXPECT_EQ(HeeftSchakelaar({"rudavadu", g.argument}, "debug"), g.debug) << g.argument;
+    for (const Case g :
+         {Case{"-debug", true}, Case{"/debug", true}, Case{"\\debug", true}, Case{" debug", true}, Case{"debug", false},
+          Case{"-Debug", false}, Case{"--debug", false}, Case{"-debugx", false}, Case{"+debug", false}}) {
+        EXPECT_EQ(hasSwitch({"rudavadu", g.argument}, "debug"), g.debug) << g.argument;
     }
 }
 
 TEST(Diagnostics, NothingIsWrittenWhileSwitchedOff) {
     test::TempDir dir;
-    TDiagnostiek d(dir.path());
-    d.Log("Init", "Initiated.");
-    d.DebugGen("Init", "Klaar");
-    d.Log("clear", "");
-    EXPECT_FALSE(fileExists(d.logPad()));
-    EXPECT_FALSE(fileExists(d.debugPad()));
+    Diagnostics d(dir.path());
+    d.logEntry("Init", "Initiated.");
+    d.debugEntry("Init", "Klaar");
+    d.logEntry("clear", "");
+    EXPECT_FALSE(fileExists(d.logPath()));
+    EXPECT_FALSE(fileExists(d.debugPath()));
 }
 
 TEST(Diagnostics, HeaderThenEntriesAndClearStartsAnew) {
     test::TempDir dir;
-    TDiagnostiek d(dir.path());
-    d.VDebugging = true;
-    d.DebugGen("Oud", "van een vorige keer");
-    d.DebugGen("CLEAR", "");
-    d.DebugGen("Init", "Start: nieuw=0");
-    d.DebugGen("Init", "Klaar");
-    const std::string inhoud = readFile(d.debugPad());
-    const auto regels = QString::fromStdString(inhoud).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(regels.size(), 3) << inhoud;
-    EXPECT_TRUE(regels[0].startsWith("Rudavadu.debug created on "));
-    EXPECT_TRUE(regels[1].endsWith(": Init: Start: nieuw=0"));
-    EXPECT_TRUE(regels[2].endsWith(": Init: Klaar"));
-    EXPECT_FALSE(fileExists(d.logPad()));
+    Diagnostics d(dir.path());
+    d.debugging = true;
+    d.debugEntry("Oud", "van een vorige keer");
+    d.debugEntry("CLEAR", "");
+    d.debugEntry("Init", "Start: nieuw=0");
+    d.debugEntry("Init", "Klaar");
+    const std::string content = readFile(d.debugPath());
+    const auto lines = QString::fromStdString(content).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << content;
+    EXPECT_TRUE(lines[0].startsWith("Rudavadu.debug created on "));
+    EXPECT_TRUE(lines[1].endsWith(": Init: Start: nieuw=0"));
+    EXPECT_TRUE(lines[2].endsWith(": Init: Klaar"));
+    EXPECT_FALSE(fileExists(d.logPath()));
     struct stat st {};
-    ASSERT_EQ(stat(d.debugPad().c_str(), &st), 0);
+    ASSERT_EQ(stat(d.debugPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "diagnostics are private to the user";
 }
 
 TEST(Diagnostics, AFailedWriteIsReportedAndTheProgramGoesOn) {
-    TDiagnostiek d("/proc/niet/hier");
-    d.VLogging = true;
-    std::string fout;
-    d.bijFout = [&](const std::string &f) { fout = f; };
-    d.Log("Init", "Initiated.");
-    EXPECT_NE(fout.find("Rudavadu.log"), std::string::npos);
-    EXPECT_NE(fout.find(": "), std::string::npos);
+    Diagnostics d("/proc/niet/hier");
+    d.logging = true;
+    std::string error;
+    d.onWriteError = [&](const std::string &f) { error = f; };
+    d.logEntry("Init", "Initiated.");
+    EXPECT_NE(error.find("Rudavadu.log"), std::string::npos);
+    EXPECT_NE(error.find(": "), std::string::npos);
 }
 
 // A log or debug file that is a FIFO (or any other special file) is reported, never waited on or written into.
@@ -95,24 +95,24 @@ TEST(Diagnostics, ASpecialFileIsReportedNotWaitedOn) {
     test::TempDir dir;
     ASSERT_EQ(::mkfifo((dir.path() + "/Rudavadu.log").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir((dir.path() + "/Rudavadu.debug").c_str(), 0700), 0);
-    TDiagnostiek d(dir.path());
-    d.VLogging = d.VDebugging = true;
-    std::vector<std::string> fouten;
-    d.bijFout = [&](const std::string &f) { fouten.push_back(f); };
-    d.Log("Init", "Initiated."); // blocked for good when opened without O_NONBLOCK
-    d.DebugGen("Init", "Initiated.");
-    ASSERT_EQ(fouten.size(), 2u);
-    EXPECT_NE(fouten[0].find("Rudavadu.log"), std::string::npos);
-    EXPECT_NE(fouten[1].find("Rudavadu.debug"), std::string::npos);
+    Diagnostics d(dir.path());
+    d.logging = d.debugging = true;
+    std::vector<std::string> errors;
+    d.onWriteError = [&](const std::string &f) { errors.push_back(f); };
+    d.logEntry("Init", "Initiated."); // blocked for good when opened without O_NONBLOCK
+    d.debugEntry("Init", "Initiated.");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Rudavadu.log"), std::string::npos);
+    EXPECT_NE(errors[1].find("Rudavadu.debug"), std::string::npos);
 
     // With a reader on the FIFO the open succeeds; it is still no file to log into.
-    const int lezer = ::open((dir.path() + "/Rudavadu.log").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(lezer, 0);
-    d.Log("Init", "Initiated.");
+    const int reader = ::open((dir.path() + "/Rudavadu.log").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    d.logEntry("Init", "Initiated.");
     char c;
-    EXPECT_LE(::read(lezer, &c, 1), 0);
-    ::close(lezer);
-    EXPECT_EQ(fouten.size(), 3u);
+    EXPECT_LE(::read(reader, &c, 1), 0);
+    ::close(reader);
+    EXPECT_EQ(errors.size(), 3u);
 }
 
 // After the start no core dump can hold a secret and the same user cannot trace or read the process.

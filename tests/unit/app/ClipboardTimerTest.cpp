@@ -8,91 +8,91 @@
 namespace rv {
 namespace {
 
-class ClipboardTimer : public ::testing::Test {
+class ClipboardTimerTest : public ::testing::Test {
 protected:
-    test::FakeClipboard klembord;
-    FakeClock klok;
-    TKlembordWisser wisser{klembord, klok};
-    const QDateTime start = klok.nu;
+    test::FakeClipboard clipboard;
+    FakeClock clock;
+    ClipboardTimer wiper{clipboard, clock};
+    const QDateTime start = clock.fixedNow;
 
-    // Moves the clock to the given second after the start and lets Timer3 fire.
-    int vuur(int seconde, bool &verwijderd) {
-        klok.nu = start.addSecs(seconde);
-        return wisser.Timer3Timer(verwijderd);
+    // Moves the clock to the given second after the start and lets clipboardTimer fire.
+    int fire(int second, bool &removed) {
+        clock.fixedNow = start.addSecs(second);
+        return wiper.clipboardTimerFired(removed);
     }
 };
 
-TEST_F(ClipboardTimer, RemovesThePasswordAfter30SecondsMarkedSecret) {
-    EXPECT_EQ(wisser.KopieerWachtwoord("geheim"), 30000);
-    EXPECT_EQ(klembord.inhoud, "geheim");
-    EXPECT_TRUE(klembord.geheim);
-    EXPECT_TRUE(wisser.PwdOnClpbrd());
+TEST_F(ClipboardTimerTest, RemovesThePasswordAfter30SecondsMarkedSecret) {
+    EXPECT_EQ(wiper.copyPassword("geheim"), 30000);
+    EXPECT_EQ(clipboard.content, "geheim");
+    EXPECT_TRUE(clipboard.secret);
+    EXPECT_TRUE(wiper.passwordOnClipboard());
 
-    bool verwijderd = true;
-    EXPECT_EQ(vuur(10, verwijderd), 20000); // fired early: wait for the rest
-    EXPECT_FALSE(verwijderd);
-    EXPECT_EQ(klembord.inhoud, "geheim");
+    bool removed = true;
+    EXPECT_EQ(fire(10, removed), 20000); // fired early: wait for the rest
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(clipboard.content, "geheim");
 
-    EXPECT_EQ(vuur(30, verwijderd), 0);
-    EXPECT_TRUE(verwijderd);
-    EXPECT_EQ(klembord.inhoud, "");
-    EXPECT_FALSE(wisser.PwdOnClpbrd());
+    EXPECT_EQ(fire(30, removed), 0);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(clipboard.content, "");
+    EXPECT_FALSE(wiper.passwordOnClipboard());
 
-    const int gezet = klembord.gezet;
-    EXPECT_EQ(vuur(60, verwijderd), 0); // nothing pending any more
-    EXPECT_FALSE(verwijderd);
-    EXPECT_EQ(klembord.gezet, gezet);
+    const int setCalls = clipboard.setCalls;
+    EXPECT_EQ(fire(60, removed), 0); // nothing pending any more
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(clipboard.setCalls, setCalls);
 }
 
-TEST_F(ClipboardTimer, AFieldCopiedWithinTheWaitStays) {
-    wisser.KopieerWachtwoord("geheim");
-    klok.nu = start.addSecs(5);
-    wisser.KopieerVeld("https://bank.example.com");
-    EXPECT_FALSE(klembord.geheim);
-    EXPECT_FALSE(wisser.PwdOnClpbrd());
+TEST_F(ClipboardTimerTest, AFieldCopiedWithinTheWaitStays) {
+    wiper.copyPassword("geheim");
+    clock.fixedNow = start.addSecs(5);
+    wiper.copyText("https://bank.example.com");
+    EXPECT_FALSE(clipboard.secret);
+    EXPECT_FALSE(wiper.passwordOnClipboard());
 
-    bool verwijderd = true;
-    EXPECT_EQ(vuur(30, verwijderd), 0);
-    EXPECT_FALSE(verwijderd);
-    EXPECT_EQ(klembord.inhoud, "https://bank.example.com");
+    bool removed = true;
+    EXPECT_EQ(fire(30, removed), 0);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(clipboard.content, "https://bank.example.com");
 }
 
-TEST_F(ClipboardTimer, LeavesWhatAnotherProgramCopiedAlone) {
-    wisser.KopieerWachtwoord("geheim");
-    klembord.setText("geheim ", false); // another program, with text that merely starts alike
-    const int gezet = klembord.gezet;
-    bool verwijderd = true;
-    EXPECT_EQ(vuur(30, verwijderd), 0);
-    EXPECT_FALSE(verwijderd);
-    EXPECT_FALSE(wisser.PwdOnClpbrd());
-    EXPECT_EQ(klembord.inhoud, "geheim ");
-    EXPECT_EQ(klembord.gezet, gezet);
+TEST_F(ClipboardTimerTest, LeavesWhatAnotherProgramCopiedAlone) {
+    wiper.copyPassword("geheim");
+    clipboard.setText("geheim ", false); // another program, with text that merely starts alike
+    const int setCalls = clipboard.setCalls;
+    bool removed = true;
+    EXPECT_EQ(fire(30, removed), 0);
+    EXPECT_FALSE(removed);
+    EXPECT_FALSE(wiper.passwordOnClipboard());
+    EXPECT_EQ(clipboard.content, "geheim ");
+    EXPECT_EQ(clipboard.setCalls, setCalls);
 }
 
-TEST_F(ClipboardTimer, ASecondPasswordCopyRestartsTheWait) {
-    wisser.KopieerWachtwoord("eerste");
-    klok.nu = start.addSecs(20);
-    EXPECT_EQ(wisser.KopieerWachtwoord("tweede"), 30000);
-    EXPECT_TRUE(klembord.geheim);
+TEST_F(ClipboardTimerTest, ASecondPasswordCopyRestartsTheWait) {
+    wiper.copyPassword("eerste");
+    clock.fixedNow = start.addSecs(20);
+    EXPECT_EQ(wiper.copyPassword("tweede"), 30000);
+    EXPECT_TRUE(clipboard.secret);
 
-    bool verwijderd = true;
-    EXPECT_EQ(vuur(30, verwijderd), 20000); // the timer of the first copy fires
-    EXPECT_FALSE(verwijderd);
-    EXPECT_EQ(klembord.inhoud, "tweede");
-    EXPECT_EQ(vuur(49, verwijderd), 1000);
-    EXPECT_EQ(vuur(50, verwijderd), 0);
-    EXPECT_TRUE(verwijderd);
-    EXPECT_EQ(klembord.inhoud, "");
+    bool removed = true;
+    EXPECT_EQ(fire(30, removed), 20000); // the timer of the first copy fires
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(clipboard.content, "tweede");
+    EXPECT_EQ(fire(49, removed), 1000);
+    EXPECT_EQ(fire(50, removed), 0);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(clipboard.content, "");
 }
 
-TEST_F(ClipboardTimer, AnEmptyPasswordIsClearedAgain) {
-    wisser.KopieerWachtwoord("");
-    const int gezet = klembord.gezet;
-    bool verwijderd = false;
-    EXPECT_EQ(vuur(30, verwijderd), 0);
-    EXPECT_TRUE(verwijderd);
-    EXPECT_EQ(klembord.gezet, gezet + 1);
-    EXPECT_EQ(klembord.inhoud, "");
+TEST_F(ClipboardTimerTest, AnEmptyPasswordIsClearedAgain) {
+    wiper.copyPassword("");
+    const int setCalls = clipboard.setCalls;
+    bool removed = false;
+    EXPECT_EQ(fire(30, removed), 0);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(clipboard.setCalls, setCalls + 1);
+    EXPECT_EQ(clipboard.content, "");
 }
 
 } // namespace

@@ -42,10 +42,10 @@ constexpr Sample kSamples[] = {
 TEST(TextTable, SamplesInBothLanguages) {
     for (const Sample &s : kSamples) {
         SCOPED_TRACE(s.n);
-        EXPECT_EQ(UiText(C_NL, s.n), s.nl);
-        EXPECT_EQ(UiText(C_UK, s.n), s.en);
-        EXPECT_EQ(LoadResourceString(1000 + s.n), s.nl);
-        EXPECT_EQ(LoadResourceString(2000 + s.n), s.en);
+        EXPECT_EQ(uiTextUtf8(C_NL, s.n), s.nl);
+        EXPECT_EQ(uiTextUtf8(C_UK, s.n), s.en);
+        EXPECT_EQ(resourceString(1000 + s.n), s.nl);
+        EXPECT_EQ(resourceString(2000 + s.n), s.en);
     }
 }
 
@@ -53,19 +53,19 @@ TEST(TextTable, NumbersOutsideTheTableAreEmpty) {
     // UI text 999, the gaps at the ends of each block, and numbers below or above all blocks.
     for (int id : {-1, 0, 999, 1999, 2999, 3001, 3999, 4001, 4986, 4999, 5973, 6973, 7911, 8911, 9000, 10000}) {
         SCOPED_TRACE(id);
-        EXPECT_TRUE(LoadResourceString(id).empty());
+        EXPECT_TRUE(resourceString(id).empty());
     }
 
     // Each worded text answers to exactly two numbers, its Dutch and its English one; nothing leaks through the
     // gaps between the interleaved Dutch and English ranges.
     int nonEmpty = 0;
     for (int id = -1000; id < 12000; ++id) {
-        nonEmpty += LoadResourceString(id).empty() ? 0 : 1;
+        nonEmpty += resourceString(id).empty() ? 0 : 1;
     }
     EXPECT_EQ(nonEmpty, 2 * (111 + 79 + 55 + 14));
 }
 
-bool IsAscii(std::string_view s) {
+bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
@@ -81,14 +81,14 @@ TEST(TextTable, EveryNumberOfEveryBlock) {
     for (const Block &b : kBlocks) {
         int worded = 0;
         for (int n = b.first; n <= b.last; ++n) {
-            const std::string_view nl = UiText(C_NL, n);
-            const std::string_view en = UiText(C_UK, n);
+            const std::string_view nl = uiTextUtf8(C_NL, n);
+            const std::string_view en = uiTextUtf8(C_UK, n);
             SCOPED_TRACE(n);
             EXPECT_EQ(nl.empty(), en.empty()) << "a text must exist in both languages";
             EXPECT_LE(nl.size(), 255u);
             EXPECT_LE(en.size(), 255u);
-            EXPECT_TRUE(IsAscii(en));
-            EXPECT_EQ(IsAscii(nl), n != 450);
+            EXPECT_TRUE(isAscii(en));
+            EXPECT_EQ(isAscii(nl), n != 450);
             worded += nl.empty() ? 0 : 1;
         }
         EXPECT_EQ(worded, b.worded) << "block starting at " << b.first;

@@ -68,30 +68,30 @@ protected:
         g_afterRename = nullptr;
     }
 
-    TKluis vault() const {
-        TKluis k;
-        k.Bestand = dir.file("prive.zvk");
-        k.GWachtwoord = Secret("correct horse");
-        k.GPincode = "1357";
-        k.Groepen = {{"Privé"}};
-        k.Items.push_back({.GroepsNaam = "Privé", .ItemNaam = "Bank", .Wachtwoord = "geheim"});
+    Vault vault() const {
+        Vault k;
+        k.filePath = dir.file("prive.zvk");
+        k.masterPassword = Secret("correct horse");
+        k.pin = "1357";
+        k.groups = {{"Privé"}};
+        k.items.push_back({.groupName = "Privé", .itemName = "Bank", .password = "geheim"});
         return k;
     }
 };
 
 // The new content is on disk before it takes the vault's name: a crash right after the rename finds a whole file.
 TEST_F(FileWriterCalls, FileIsMadeDurableBeforeItReplacesTheOld) {
-    TKluis k = vault();
-    test::writeFile(k.Bestand, "oude vault");
-    ASSERT_TRUE(Exporteer(k, MaakSleutels(k.GWachtwoord.reveal()), 0, 0));
+    Vault k = vault();
+    test::writeFile(k.filePath, "oude vault");
+    ASSERT_TRUE(writeVaultFile(k, deriveKeys(k.masterPassword.reveal()), 0, 0));
 
     struct stat after {};
-    ASSERT_EQ(::stat(k.Bestand.c_str(), &after), 0);
+    ASSERT_EQ(::stat(k.filePath.c_str(), &after), 0);
     size_t fsyncAt = g_events.size(), renameAt = g_events.size();
     for (size_t i = 0; i < g_events.size(); ++i) {
         const auto &g = g_events[i];
         if (g.kind == Event::FsyncFile && g.inode == after.st_ino && fsyncAt == g_events.size()) fsyncAt = i;
-        if (g.kind == Event::Rename && g.to == k.Bestand) renameAt = i;
+        if (g.kind == Event::Rename && g.to == k.filePath) renameAt = i;
     }
     ASSERT_LT(renameAt, g_events.size()) << "no rename onto the vault";
     EXPECT_LT(fsyncAt, renameAt) << "the new vault was not synced before the rename";
@@ -104,7 +104,7 @@ TEST_F(FileWriterCalls, FileIsMadeDurableBeforeItReplacesTheOld) {
 
 // A file system that loses or mangles what was written: the save reads the file back and says so.
 TEST_F(FileWriterCalls, SaveThatDoesNotReadBackIsReported) {
-    TKluis k = vault();
+    Vault k = vault();
     g_afterRename = [](const std::string &to) {
         std::string bytes = test::readFile(to);
         for (size_t i = 4; i < 12 && i < bytes.size(); ++i) // "Rudavadu" of the header
@@ -113,7 +113,7 @@ TEST_F(FileWriterCalls, SaveThatDoesNotReadBackIsReported) {
         (void)!::write(fd, bytes.data(), bytes.size());
         ::close(fd);
     };
-    const Status st = Exporteer(k, MaakSleutels(k.GWachtwoord.reveal()), 0, 0);
+    const Status st = writeVaultFile(k, deriveKeys(k.masterPassword.reveal()), 0, 0);
     ASSERT_FALSE(st);
     EXPECT_EQ(st.error().code, ErrorCode::NotReadBack);
 }
@@ -132,7 +132,7 @@ TEST_F(FileWriterCalls, ContentIsWrittenIntoAFileWithoutAName) {
         namesWhileWriting.push_back(
             static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.path()), {})));
     };
-    ASSERT_TRUE(WriteFileAtomically(target, "<Password: geheim>\r"));
+    ASSERT_TRUE(writeFileAtomically(target, "<Password: geheim>\r"));
     ASSERT_FALSE(namesWhileWriting.empty());
     for (size_t n : namesWhileWriting)
         EXPECT_EQ(n, 0u);

@@ -9,59 +9,59 @@ namespace rv {
 namespace {
 
 TEST(Cipher, DerivesKeyNumbersFromPasswordBytes) {
-    const TSleutels a = MaakSleutels("a");
+    const CipherKeys a = deriveKeys("a");
     EXPECT_EQ(a.C1, 3u * 'a');
     EXPECT_EQ(a.C2, 6u * 'a');
     EXPECT_EQ(a.C3, 3u * 'a' / 2);
-    EXPECT_EQ(MaakSleutels("ab").C1, 3u * 'a' + 6u * 'b');
-    EXPECT_FALSE(MaakSleutels("").geldig());
+    EXPECT_EQ(deriveKeys("ab").C1, 3u * 'a' + 6u * 'b');
+    EXPECT_FALSE(deriveKeys("").isValid());
 
     // Bytes of UTF-8 count as 0..255; the product wraps in signed 32-bit arithmetic and is widened with its sign.
     std::string lang(3'000'000, '\xff');
     uint64_t c1 = 0;
     for (uint32_t i = 1; i <= lang.size(); ++i)
         c1 += static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(255u * i * 3u)));
-    const TSleutels k = MaakSleutels(lang);
+    const CipherKeys k = deriveKeys(lang);
     EXPECT_EQ(k.C1, c1);
     EXPECT_EQ(k.C2, c1 << 1);
     EXPECT_EQ(k.C3, c1 >> 1);
 }
 
 TEST(Cipher, EnciphersIntoUpperCaseHexPairsAndBack) {
-    EXPECT_EQ(Encrypt("", 1, 2, 3), "");
-    EXPECT_EQ(Decrypt("", 1, 2, 3, "5.0"), "");
-    EXPECT_EQ(Decrypt("A", 1, 2, 3, "5.0"), "");
+    EXPECT_EQ(encrypt("", 1, 2, 3), "");
+    EXPECT_EQ(decrypt("", 1, 2, 3, "5.0"), "");
+    EXPECT_EQ(decrypt("A", 1, 2, 3, "5.0"), "");
 
-    std::string alles;
+    std::string all;
     for (int b = 0; b < 256; ++b)
-        alles += static_cast<char>(b);
+        all += static_cast<char>(b);
     std::mt19937_64 rng(1);
-    for (int ronde = 0; ronde < 20; ++ronde) {
-        const TSleutels k{rng(), rng() & ~1ull, rng()};
-        const std::string hex = Encrypt(alles, k.C1, k.C2, k.C3);
-        ASSERT_EQ(hex.size(), 2 * alles.size());
+    for (int round = 0; round < 20; ++round) {
+        const CipherKeys k{rng(), rng() & ~1ull, rng()};
+        const std::string hex = encrypt(all, k.C1, k.C2, k.C3);
+        ASSERT_EQ(hex.size(), 2 * all.size());
         EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-        EXPECT_EQ(Decrypt(hex, k.C1, k.C2, k.C3, "5.0"), alles);
+        EXPECT_EQ(decrypt(hex, k.C1, k.C2, k.C3, "5.0"), all);
     }
 }
 
 TEST(Cipher, KeystreamForgetsItsPastWithinSixteenCharacters) {
-    const TSleutels k = MaakSleutels("geheim wachtwoord");
-    const std::string tekst = "<Header>\r\t<Product: Rudavadu>\r\t<Version: 5.0>\r";
-    const std::string hex = Encrypt(tekst, k.C1, k.C2, k.C3);
+    const CipherKeys k = deriveKeys("geheim wachtwoord");
+    const std::string text = "<Header>\r\t<Product: Rudavadu>\r\t<Version: 5.0>\r";
+    const std::string hex = encrypt(text, k.C1, k.C2, k.C3);
 
-    const std::string voorop = Decrypt("3C7F" + hex, k.C1, k.C2, k.C3, "5.0");
-    EXPECT_NE(voorop.substr(2, 16), tekst.substr(0, 16));
-    EXPECT_EQ(voorop.substr(2 + 16), tekst.substr(16));
+    const std::string prefixed = decrypt("3C7F" + hex, k.C1, k.C2, k.C3, "5.0");
+    EXPECT_NE(prefixed.substr(2, 16), text.substr(0, 16));
+    EXPECT_EQ(prefixed.substr(2 + 16), text.substr(16));
 
-    const std::string andereStart = Decrypt(hex, k.C1 ^ 0xFF00, k.C2, k.C3, "5.0");
-    EXPECT_NE(andereStart.substr(0, 16), tekst.substr(0, 16));
-    EXPECT_EQ(andereStart.substr(16), tekst.substr(16));
+    const std::string otherStart = decrypt(hex, k.C1 ^ 0xFF00, k.C2, k.C3, "5.0");
+    EXPECT_NE(otherStart.substr(0, 16), text.substr(0, 16));
+    EXPECT_EQ(otherStart.substr(16), text.substr(16));
 }
 
 TEST(Cipher, InvalidPairsCountAsCipherByteZero) {
-    const TSleutels k = MaakSleutels("sesam");
-    const std::string nul = DecryptRaw("00417A", k.C1, k.C2, k.C3);
+    const CipherKeys k = deriveKeys("sesam");
+    const std::string zero = decryptRaw("00417A", k.C1, k.C2, k.C3);
     for (const char *pair : {"0G", "G0",
                              "\x01"
                              "0",
@@ -70,42 +70,42 @@ TEST(Cipher, InvalidPairsCountAsCipherByteZero) {
                              "0",
                              "  ", "0x"}) {
         const std::string s = std::string(pair) + "417A";
-        EXPECT_EQ(DecryptRaw(s, k.C1, k.C2, k.C3), nul) << "pair " << pair;
+        EXPECT_EQ(decryptRaw(s, k.C1, k.C2, k.C3), zero) << "pair " << pair;
     }
 }
 
 TEST(Cipher, HexDigitsReadInEitherCase) {
     // With key numbers 0 the keystream is 0: the plain bytes are the cipher bytes.
-    EXPECT_EQ(DecryptRaw("0fab", 0, 0, 0), DecryptRaw("0FAB", 0, 0, 0));
-    EXPECT_EQ(DecryptRaw("0FAB", 0, 0, 0), "\x0f\xab");
-    EXPECT_EQ(DecryptRaw("ABCDEF", 0, 0, 0), "\xab\xcd\xef");
-    EXPECT_EQ(DecryptRaw("abcdef", 0, 0, 0), "\xab\xcd\xef");
-    EXPECT_EQ(DecryptRaw("abcdef", 5, 6, 7), DecryptRaw("ABCDEF", 5, 6, 7));
+    EXPECT_EQ(decryptRaw("0fab", 0, 0, 0), decryptRaw("0FAB", 0, 0, 0));
+    EXPECT_EQ(decryptRaw("0FAB", 0, 0, 0), "\x0f\xab");
+    EXPECT_EQ(decryptRaw("ABCDEF", 0, 0, 0), "\xab\xcd\xef");
+    EXPECT_EQ(decryptRaw("abcdef", 0, 0, 0), "\xab\xcd\xef");
+    EXPECT_EQ(decryptRaw("abcdef", 5, 6, 7), decryptRaw("ABCDEF", 5, 6, 7));
 }
 
 TEST(Cipher, VersionTweaks) {
-    const char *versies[] = {"3.0", "3.1", "3.2", "3.3", "3.4", "3.5", "4.0", "4.1",
-                             "4.2", "4.3", "4.4", "4.5", "4.6", "4.7", "4.8", "5.0"};
-    std::set<uint16_t> verschillend;
-    for (const char *v : versies) {
-        EXPECT_EQ(GetVersionNumber(1, v), GetVersionNumber(2, v)) << v;
-        EXPECT_LT(GetVersionNumber(1, v), 256) << v;
-        verschillend.insert(GetVersionNumber(1, v));
+    const char *versions[] = {"3.0", "3.1", "3.2", "3.3", "3.4", "3.5", "4.0", "4.1",
+                              "4.2", "4.3", "4.4", "4.5", "4.6", "4.7", "4.8", "5.0"};
+    std::set<uint16_t> distinct;
+    for (const char *v : versions) {
+        EXPECT_EQ(versionTweak(1, v), versionTweak(2, v)) << v;
+        EXPECT_LT(versionTweak(1, v), 256) << v;
+        distinct.insert(versionTweak(1, v));
     }
-    EXPECT_LT(verschillend.size(), 16u); // several versions share a number
-    EXPECT_GT(GetVersionNumber(1, "5.0"), 0);
+    EXPECT_LT(distinct.size(), 16u); // several versions share a number
+    EXPECT_GT(versionTweak(1, "5.0"), 0);
     for (const char *v : {"2.3", "2.2", "1.9", "", "10.0"})
-        EXPECT_EQ(GetVersionNumber(2, v), 0) << v; // "10.0" sorts before "2.3" as text
-    EXPECT_EQ(GetVersionNumber(1, "9.9"), 0);
-    EXPECT_EQ(GetVersionNumber(2, "9.9"), 0);
-    EXPECT_EQ(GetVersionNumber(3, "5.0"), 0);
+        EXPECT_EQ(versionTweak(2, v), 0) << v; // "10.0" sorts before "2.3" as text
+    EXPECT_EQ(versionTweak(1, "9.9"), 0);
+    EXPECT_EQ(versionTweak(2, "9.9"), 0);
+    EXPECT_EQ(versionTweak(3, "5.0"), 0);
 }
 
 // Pins the enciphered form: a change here breaks every vault already written.
 TEST(Cipher, KnownAnswer) {
-    const TSleutels k = MaakSleutels("sesam");
-    EXPECT_EQ(Encrypt("<Header>", k.C1, k.C2, k.C3), EncryptRaw("<Header>", k.C1 + 241, k.C2, k.C3));
-    EXPECT_EQ(EncryptRaw("<Header>", k.C1, k.C2, k.C3), "2E355148453E152E");
+    const CipherKeys k = deriveKeys("sesam");
+    EXPECT_EQ(encrypt("<Header>", k.C1, k.C2, k.C3), encryptRaw("<Header>", k.C1 + 241, k.C2, k.C3));
+    EXPECT_EQ(encryptRaw("<Header>", k.C1, k.C2, k.C3), "2E355148453E152E");
 }
 
 } // namespace

@@ -12,194 +12,194 @@ namespace {
 // Items deliberately out of group order, with every field filled in, and one item whose group is gone.
 class VaultEditing : public ::testing::Test {
 protected:
-    TKluis kluis;
-    TKluis origineel;
+    Vault vault;
+    Vault original;
 
     void SetUp() override {
-        kluis.Groepen = {{"Bank"}, {"Mail"}, {"Werk"}};
-        kluis.Items = {
-            {.GroepsNaam = "Mail",
-             .ItemNaam = "Login",
+        vault.groups = {{"Bank"}, {"Mail"}, {"Werk"}};
+        vault.items = {
+            {.groupName = "Mail",
+             .itemName = "Login",
              .URL = "https://mail.example.org",
-             .Gebruikersnaam = "jan@example.org",
-             .Wachtwoord = "m41l"},
-            {.GroepsNaam = "Bank",
-             .ItemNaam = "Login",
+             .userName = "jan@example.org",
+             .password = "m41l"},
+            {.groupName = "Bank",
+             .itemName = "Login",
              .URL = "https://bank.example.com",
-             .Gebruikersnaam = "JanJansen",
-             .Wachtwoord = "b4nk",
-             .Tekens = "0O1l",
+             .userName = "JanJansen",
+             .password = "b4nk",
+             .excludedCharacters = "0O1l",
              .Extra = "klantnummer 12",
-             .EditLoginSequence = "{USERNAME}{TAB}{PASSWORD}{ENTER}",
-             .VerloopDatum = 45500,
-             .Notitie = std::vector<std::string>{"pincode in de kluis", ""},
+             .loginSequence = "{USERNAME}{TAB}{PASSWORD}{ENTER}",
+             .expiryDate = 45500,
+             .notes = std::vector<std::string>{"pincode in de kluis", ""},
              .Tag = "gemeld"},
-            {.GroepsNaam = "Weg", .ItemNaam = "Oud", .Wachtwoord = "wees"},
-            {.GroepsNaam = "Werk", .ItemNaam = "VPN", .URL = "vpn.werk.nl", .Notitie = std::vector<std::string>{}},
-            {.GroepsNaam = "Bank", .ItemNaam = "Spaar", .Gebruikersnaam = "école", .VerloopDatum = 44000.5},
-            {.GroepsNaam = "Mail", .ItemNaam = "Webmail", .Extra = "login via sso"},
+            {.groupName = "Weg", .itemName = "Oud", .password = "wees"},
+            {.groupName = "Werk", .itemName = "VPN", .URL = "vpn.werk.nl", .notes = std::vector<std::string>{}},
+            {.groupName = "Bank", .itemName = "Spaar", .userName = "école", .expiryDate = 44000.5},
+            {.groupName = "Mail", .itemName = "Webmail", .Extra = "login via sso"},
         };
-        origineel = kluis;
+        original = vault;
     }
 
-    const TItem &item(size_t k) const { return origineel.Items[k]; }
+    const Item &item(size_t k) const { return original.items[k]; }
 
-    void verwachtOngewijzigd() const {
-        EXPECT_EQ(kluis.Items, origineel.Items);
-        ASSERT_EQ(kluis.Groepen.size(), origineel.Groepen.size());
-        for (size_t g = 0; g < kluis.Groepen.size(); ++g)
-            EXPECT_EQ(kluis.Groepen[g].GroepsNaam, origineel.Groepen[g].GroepsNaam);
+    void expectUnchanged() const {
+        EXPECT_EQ(vault.items, original.items);
+        ASSERT_EQ(vault.groups.size(), original.groups.size());
+        for (size_t g = 0; g < vault.groups.size(); ++g)
+            EXPECT_EQ(vault.groups[g].groupName, original.groups[g].groupName);
     }
 
-    std::vector<std::string> groepen() const {
-        std::vector<std::string> namen;
-        for (const auto &g : kluis.Groepen)
-            namen.push_back(g.GroepsNaam);
-        return namen;
+    std::vector<std::string> groups() const {
+        std::vector<std::string> names;
+        for (const auto &g : vault.groups)
+            names.push_back(g.groupName);
+        return names;
     }
 };
 
-struct Geval {
-    std::string naam;
-    TWijziging verwacht;
+struct Case {
+    std::string name;
+    EditResult expected;
 };
 
 TEST_F(VaultEditing, AddGroupRefusesEmptyAndTakenNamesInAnyCase) {
-    for (const auto &[naam, verwacht] : std::vector<Geval>{{"", TWijziging::Leeg},
-                                                           {"Bank", TWijziging::Bestaat},
-                                                           {"bank", TWijziging::Bestaat},
-                                                           {"BANK", TWijziging::Bestaat},
-                                                           {"wERK", TWijziging::Bestaat}}) {
-        EXPECT_EQ(VoegGroepToe(kluis, naam), verwacht) << naam;
-        verwachtOngewijzigd();
+    for (const auto &[name, expected] : std::vector<Case>{{"", EditResult::Empty},
+                                                          {"Bank", EditResult::Exists},
+                                                          {"bank", EditResult::Exists},
+                                                          {"BANK", EditResult::Exists},
+                                                          {"wERK", EditResult::Exists}}) {
+        EXPECT_EQ(insertGroup(vault, name), expected) << name;
+        expectUnchanged();
     }
-    EXPECT_EQ(VoegGroepToe(kluis, " Bank"), TWijziging::Gedaan); // taken as typed
-    EXPECT_EQ(VoegGroepToe(kluis, "Privé"), TWijziging::Gedaan);
-    EXPECT_EQ(VoegGroepToe(kluis, "PRIVÉ"), TWijziging::Bestaat);
-    EXPECT_EQ(groepen(), (std::vector<std::string>{"Bank", "Mail", "Werk", " Bank", "Privé"}));
-    EXPECT_EQ(kluis.Items, origineel.Items);
+    EXPECT_EQ(insertGroup(vault, " Bank"), EditResult::Done); // taken as typed
+    EXPECT_EQ(insertGroup(vault, "Privé"), EditResult::Done);
+    EXPECT_EQ(insertGroup(vault, "PRIVÉ"), EditResult::Exists);
+    EXPECT_EQ(groups(), (std::vector<std::string>{"Bank", "Mail", "Werk", " Bank", "Privé"}));
+    EXPECT_EQ(vault.items, original.items);
 }
 
 TEST_F(VaultEditing, DeleteGroupKeepsEveryFieldOfTheOtherItems) {
-    EXPECT_EQ(VerwijderGroep(kluis, "mail"), TWijziging::Onbekend); // found by exact name only
-    verwachtOngewijzigd();
+    EXPECT_EQ(removeGroup(vault, "mail"), EditResult::Unknown); // found by exact name only
+    expectUnchanged();
 
-    EXPECT_EQ(VerwijderGroep(kluis, "Mail"), TWijziging::Gedaan);
-    EXPECT_EQ(groepen(), (std::vector<std::string>{"Bank", "Werk"}));
-    EXPECT_EQ(kluis.Items, (std::vector<TItem>{item(1), item(2), item(3), item(4)}));
+    EXPECT_EQ(removeGroup(vault, "Mail"), EditResult::Done);
+    EXPECT_EQ(groups(), (std::vector<std::string>{"Bank", "Werk"}));
+    EXPECT_EQ(vault.items, (std::vector<Item>{item(1), item(2), item(3), item(4)}));
 }
 
 TEST_F(VaultEditing, RenameGroupMovesItsItemsAndRefusesTakenNames) {
-    for (const auto &[naam, verwacht] : std::vector<Geval>{{"", TWijziging::Leeg},
-                                                           {"Bank", TWijziging::Bestaat}, // its own name
-                                                           {"BANK", TWijziging::Bestaat}, // only the case changed
-                                                           {"mail", TWijziging::Bestaat}}) {
-        EXPECT_EQ(HernoemGroep(kluis, "Bank", naam), verwacht) << naam;
-        verwachtOngewijzigd();
+    for (const auto &[name, expected] : std::vector<Case>{{"", EditResult::Empty},
+                                                          {"Bank", EditResult::Exists}, // its own name
+                                                          {"BANK", EditResult::Exists}, // only the case changed
+                                                          {"mail", EditResult::Exists}}) {
+        EXPECT_EQ(changeGroupName(vault, "Bank", name), expected) << name;
+        expectUnchanged();
     }
-    EXPECT_EQ(HernoemGroep(kluis, "Nergens", "Elders"), TWijziging::Onbekend);
-    verwachtOngewijzigd();
+    EXPECT_EQ(changeGroupName(vault, "Nergens", "Elders"), EditResult::Unknown);
+    expectUnchanged();
 
-    EXPECT_EQ(HernoemGroep(kluis, "Bank", "Banken"), TWijziging::Gedaan);
-    EXPECT_EQ(groepen(), (std::vector<std::string>{"Banken", "Mail", "Werk"}));
-    EXPECT_EQ(ItemNamen(kluis, "Banken"), (std::vector<std::string>{"Login", "Spaar"}));
-    EXPECT_TRUE(ItemNamen(kluis, "Bank").empty());
-    TItem verhuisd = item(1);
-    verhuisd.GroepsNaam = "Banken";
-    EXPECT_EQ(kluis.Items[1], verhuisd);
-    EXPECT_EQ(kluis.Items[0], item(0)); // Login of Mail stays where it is
+    EXPECT_EQ(changeGroupName(vault, "Bank", "Banken"), EditResult::Done);
+    EXPECT_EQ(groups(), (std::vector<std::string>{"Banken", "Mail", "Werk"}));
+    EXPECT_EQ(itemNames(vault, "Banken"), (std::vector<std::string>{"Login", "Spaar"}));
+    EXPECT_TRUE(itemNames(vault, "Bank").empty());
+    Item moved = item(1);
+    moved.groupName = "Banken";
+    EXPECT_EQ(vault.items[1], moved);
+    EXPECT_EQ(vault.items[0], item(0)); // Login of Mail stays where it is
 }
 
 TEST_F(VaultEditing, AddItemRefusesTakenNamesWithinItsGroupOnly) {
-    for (const auto &[naam, verwacht] : std::vector<Geval>{{"", TWijziging::Leeg},
-                                                           {"Login", TWijziging::Bestaat},
-                                                           {"login", TWijziging::Bestaat},
-                                                           {"SPAAR", TWijziging::Bestaat}}) {
-        EXPECT_EQ(VoegItemToe(kluis, "Bank", naam), verwacht) << naam;
-        verwachtOngewijzigd();
+    for (const auto &[name, expected] : std::vector<Case>{{"", EditResult::Empty},
+                                                          {"Login", EditResult::Exists},
+                                                          {"login", EditResult::Exists},
+                                                          {"SPAAR", EditResult::Exists}}) {
+        EXPECT_EQ(insertItem(vault, "Bank", name), expected) << name;
+        expectUnchanged();
     }
-    EXPECT_EQ(VoegItemToe(kluis, "Nergens", "Login"), TWijziging::Onbekend);
-    verwachtOngewijzigd();
+    EXPECT_EQ(insertItem(vault, "Nergens", "Login"), EditResult::Unknown);
+    expectUnchanged();
 
-    EXPECT_EQ(VoegItemToe(kluis, "Werk", "Login"), TWijziging::Gedaan); // other groups may hold the name
-    ASSERT_EQ(kluis.Items.size(), origineel.Items.size() + 1);
-    EXPECT_EQ(kluis.Items.back(), (TItem{.GroepsNaam = "Werk", .ItemNaam = "Login"}));
-    EXPECT_FALSE(kluis.Items.back().Notitie.has_value());
+    EXPECT_EQ(insertItem(vault, "Werk", "Login"), EditResult::Done); // other groups may hold the name
+    ASSERT_EQ(vault.items.size(), original.items.size() + 1);
+    EXPECT_EQ(vault.items.back(), (Item{.groupName = "Werk", .itemName = "Login"}));
+    EXPECT_FALSE(vault.items.back().notes.has_value());
 }
 
 TEST_F(VaultEditing, DeleteItemRegroupsByGroupOrderAndKeepsTheRest) {
-    EXPECT_EQ(VerwijderItem(kluis, "Bank", "login"), TWijziging::Onbekend);
-    EXPECT_EQ(VerwijderItem(kluis, "Werk", "Login"), TWijziging::Onbekend);
-    verwachtOngewijzigd();
+    EXPECT_EQ(removeItem(vault, "Bank", "login"), EditResult::Unknown);
+    EXPECT_EQ(removeItem(vault, "Werk", "Login"), EditResult::Unknown);
+    expectUnchanged();
 
-    EXPECT_EQ(VerwijderItem(kluis, "Mail", "Login"), TWijziging::Gedaan);
+    EXPECT_EQ(removeItem(vault, "Mail", "Login"), EditResult::Done);
     // Bank, Mail, Werk, then the item whose group is gone.
-    EXPECT_EQ(kluis.Items, (std::vector<TItem>{item(1), item(4), item(5), item(3), item(2)}));
+    EXPECT_EQ(vault.items, (std::vector<Item>{item(1), item(4), item(5), item(3), item(2)}));
 }
 
 TEST_F(VaultEditing, RenameItemRefusesTakenNamesAndLeavesOtherGroupsAlone) {
-    for (const auto &[naam, verwacht] : std::vector<Geval>{{"", TWijziging::Leeg},
-                                                           {"Login", TWijziging::Bestaat}, // its own name
-                                                           {"LOGIN", TWijziging::Bestaat}, // only the case changed
-                                                           {"spaar", TWijziging::Bestaat}}) {
-        EXPECT_EQ(HernoemItem(kluis, "Bank", "Login", naam), verwacht) << naam;
-        verwachtOngewijzigd();
+    for (const auto &[name, expected] : std::vector<Case>{{"", EditResult::Empty},
+                                                          {"Login", EditResult::Exists}, // its own name
+                                                          {"LOGIN", EditResult::Exists}, // only the case changed
+                                                          {"spaar", EditResult::Exists}}) {
+        EXPECT_EQ(changeItemName(vault, "Bank", "Login", name), expected) << name;
+        expectUnchanged();
     }
-    EXPECT_EQ(HernoemItem(kluis, "Bank", "Webmail", "Inlog"), TWijziging::Onbekend);
-    verwachtOngewijzigd();
+    EXPECT_EQ(changeItemName(vault, "Bank", "Webmail", "Inlog"), EditResult::Unknown);
+    expectUnchanged();
 
-    EXPECT_EQ(HernoemItem(kluis, "Bank", "Login", "Inlog"), TWijziging::Gedaan);
-    TItem hernoemd = item(1);
-    hernoemd.ItemNaam = "Inlog";
-    EXPECT_EQ(kluis.Items[1], hernoemd);
-    EXPECT_EQ(kluis.Items[0], item(0));
-    EXPECT_EQ(ZoekItem(kluis, "Mail", "Login"), &kluis.Items[0]);
-    EXPECT_EQ(ZoekItem(kluis, "Bank", "Login"), nullptr);
+    EXPECT_EQ(changeItemName(vault, "Bank", "Login", "Inlog"), EditResult::Done);
+    Item renamed = item(1);
+    renamed.itemName = "Inlog";
+    EXPECT_EQ(vault.items[1], renamed);
+    EXPECT_EQ(vault.items[0], item(0));
+    EXPECT_EQ(findItem(vault, "Mail", "Login"), &vault.items[0]);
+    EXPECT_EQ(findItem(vault, "Bank", "Login"), nullptr);
 }
 
 TEST_F(VaultEditing, MoveRefusesANameTheTargetHoldsInAnyCase) {
-    EXPECT_EQ(Verplaats(kluis, "Login", "Bank", "Mail"), TWijziging::Bestaat);
-    ASSERT_EQ(VoegItemToe(kluis, "Werk", "SPAAR"), TWijziging::Gedaan);
-    const TKluis voor = kluis;
-    EXPECT_EQ(Verplaats(kluis, "Spaar", "Bank", "Werk"), TWijziging::Bestaat);
-    EXPECT_EQ(Verplaats(kluis, "Spaar", "Bank", "Nergens"), TWijziging::Onbekend); // it would vanish from view
-    EXPECT_EQ(Verplaats(kluis, "VPN", "Bank", "Mail"), TWijziging::Onbekend);
-    EXPECT_EQ(kluis.Items, voor.Items);
+    EXPECT_EQ(moveItem(vault, "Login", "Bank", "Mail"), EditResult::Exists);
+    ASSERT_EQ(insertItem(vault, "Werk", "SPAAR"), EditResult::Done);
+    const Vault before = vault;
+    EXPECT_EQ(moveItem(vault, "Spaar", "Bank", "Werk"), EditResult::Exists);
+    EXPECT_EQ(moveItem(vault, "Spaar", "Bank", "Nergens"), EditResult::Unknown); // it would vanish from view
+    EXPECT_EQ(moveItem(vault, "VPN", "Bank", "Mail"), EditResult::Unknown);
+    EXPECT_EQ(vault.items, before.items);
 
-    EXPECT_EQ(Verplaats(kluis, "Spaar", "Bank", "Mail"), TWijziging::Gedaan);
-    TItem verplaatst = item(4);
-    verplaatst.GroepsNaam = "Mail";
-    EXPECT_EQ(kluis.Items[4], verplaatst);
-    EXPECT_EQ(ItemNamen(kluis, "Bank"), (std::vector<std::string>{"Login"}));
-    EXPECT_EQ(ItemNamen(kluis, "Mail"), (std::vector<std::string>{"Login", "Spaar", "Webmail"}));
+    EXPECT_EQ(moveItem(vault, "Spaar", "Bank", "Mail"), EditResult::Done);
+    Item relocated = item(4);
+    relocated.groupName = "Mail";
+    EXPECT_EQ(vault.items[4], relocated);
+    EXPECT_EQ(itemNames(vault, "Bank"), (std::vector<std::string>{"Login"}));
+    EXPECT_EQ(itemNames(vault, "Mail"), (std::vector<std::string>{"Login", "Spaar", "Webmail"}));
 }
 
-std::vector<std::string> treffers(const TKluis &kluis, const std::string &tekst) {
+std::vector<std::string> hits(const Vault &vault, const std::string &text) {
     std::vector<std::string> r;
-    for (const auto &t : ZoekItems(kluis, tekst))
-        r.push_back(t.groep + "/" + t.item);
+    for (const auto &t : searchItems(vault, text))
+        r.push_back(t.group + "/" + t.item);
     return r;
 }
 
 TEST_F(VaultEditing, SearchFindsNameUrlAndUserNameInGroupOrder) {
     using L = std::vector<std::string>;
-    EXPECT_EQ(treffers(kluis, "login"), (L{"Bank/Login", "Mail/Login"})); // Bank first, though Mail's comes first
-    EXPECT_EQ(treffers(kluis, "EXAMPLE"), (L{"Bank/Login", "Mail/Login"}));
-    EXPECT_EQ(treffers(kluis, "WERK.nl"), (L{"Werk/VPN"}));  // URL
-    EXPECT_EQ(treffers(kluis, "janjan"), (L{"Bank/Login"})); // user name
-    EXPECT_EQ(treffers(kluis, "ÉCOLE"), (L{"Bank/Spaar"}));  // beyond ASCII, either way round
-    EXPECT_EQ(treffers(kluis, "ecole"), L{});                // no accent folding
-    EXPECT_EQ(treffers(kluis, "a"), (L{"Bank/Login", "Bank/Spaar", "Mail/Login", "Mail/Webmail"}));
-    EXPECT_EQ(treffers(kluis, "sso"), L{}); // Extra is not searched
-    EXPECT_EQ(treffers(kluis, "Oud"), L{}); // nor an item outside every group
-    EXPECT_EQ(treffers(kluis, ""), L{});
+    EXPECT_EQ(hits(vault, "login"), (L{"Bank/Login", "Mail/Login"})); // Bank first, though Mail's comes first
+    EXPECT_EQ(hits(vault, "EXAMPLE"), (L{"Bank/Login", "Mail/Login"}));
+    EXPECT_EQ(hits(vault, "WERK.nl"), (L{"Werk/VPN"}));  // URL
+    EXPECT_EQ(hits(vault, "janjan"), (L{"Bank/Login"})); // user name
+    EXPECT_EQ(hits(vault, "ÉCOLE"), (L{"Bank/Spaar"}));  // beyond ASCII, either way round
+    EXPECT_EQ(hits(vault, "ecole"), L{});                // no accent folding
+    EXPECT_EQ(hits(vault, "a"), (L{"Bank/Login", "Bank/Spaar", "Mail/Login", "Mail/Webmail"}));
+    EXPECT_EQ(hits(vault, "sso"), L{}); // Extra is not searched
+    EXPECT_EQ(hits(vault, "Oud"), L{}); // nor an item outside every group
+    EXPECT_EQ(hits(vault, ""), L{});
 }
 
 // The byte search for ASCII fields must agree with QString's case-insensitive search everywhere: where a non-ASCII
 // letter folds to an ASCII one (KELVIN SIGN to k) and the other way round, and on the characters next to the letters
 // ("@[`{"), which have no case, in fields long enough to be taken eight bytes at a time.
 TEST(VaultSearch, AgreesWithQStringContains) {
-    const std::vector<std::string> velden = {"Kluis",
+    const std::vector<std::string> fields = {"Kluis",
                                              "kluis",
                                              "STRASSE",
                                              "Straße",
@@ -216,62 +216,62 @@ TEST(VaultSearch, AgreesWithQStringContains) {
                                              "0123456789@[\\]^_`{|}~",
                                              "Een lange naam met ÉÉN accent",
                                              "ZOO"};
-    const std::vector<std::string> zoek = {"k",    "\u212A", "KEY",          "STRASSE",  "ß",  "å",
-                                           "SA",   "zÜr",    "zur",          "aa",       "a",  "\U0001F511",
-                                           "@abc", "xyz[",   "`ABC",         "Z{",       "[`", "https://bank",
-                                           "^_`{", "één",    "EXAMPLE.com/", "naam MET", "zo"};
-    TKluis kluis;
-    kluis.Groepen = {{"G"}};
-    for (size_t k = 0; k < velden.size(); ++k)
-        kluis.Items.push_back({.GroepsNaam = "G", .ItemNaam = std::to_string(k), .URL = velden[k]});
-    for (const auto &z : zoek) {
-        std::vector<std::string> verwacht;
-        for (size_t k = 0; k < velden.size(); ++k)
-            if (!velden[k].empty() &&
-                QString::fromStdString(velden[k]).contains(QString::fromStdString(z), Qt::CaseInsensitive))
-                verwacht.push_back("G/" + std::to_string(k));
-        EXPECT_EQ(treffers(kluis, z), verwacht) << z;
+    const std::vector<std::string> search = {"k",    "\u212A", "KEY",          "STRASSE",  "ß",  "å",
+                                             "SA",   "zÜr",    "zur",          "aa",       "a",  "\U0001F511",
+                                             "@abc", "xyz[",   "`ABC",         "Z{",       "[`", "https://bank",
+                                             "^_`{", "één",    "EXAMPLE.com/", "naam MET", "zo"};
+    Vault vault;
+    vault.groups = {{"G"}};
+    for (size_t k = 0; k < fields.size(); ++k)
+        vault.items.push_back({.groupName = "G", .itemName = std::to_string(k), .URL = fields[k]});
+    for (const auto &z : search) {
+        std::vector<std::string> expected;
+        for (size_t k = 0; k < fields.size(); ++k)
+            if (!fields[k].empty() &&
+                QString::fromStdString(fields[k]).contains(QString::fromStdString(z), Qt::CaseInsensitive))
+                expected.push_back("G/" + std::to_string(k));
+        EXPECT_EQ(hits(vault, z), expected) << z;
     }
 }
 
 TEST(VaultExpiry, JudgesWholeDaysAgainstTodayWithA30DayWarning) {
-    const QDate vandaag(2024, 3, 5);
-    const auto t = static_cast<double>(QDate(1899, 12, 30).daysTo(vandaag));
-    ASSERT_EQ(DatumTekst(t), "05-03-2024");
+    const QDate today(2024, 3, 5);
+    const auto t = static_cast<double>(QDate(1899, 12, 30).daysTo(today));
+    ASSERT_EQ(dateText(t), "05-03-2024");
     const struct {
-        double datum;
-        TDatumStand stand;
-    } gevallen[] = {
-        {0, TDatumStand::GeenDatum},          {t, TDatumStand::BijnaVerlopen},
-        {t + 29, TDatumStand::BijnaVerlopen}, {t + 29.9, TDatumStand::BijnaVerlopen},
-        {t + 30, TDatumStand::Ruim},          {t - 1, TDatumStand::Verlopen},
-        {t - 0.5, TDatumStand::Verlopen},     {t + 0.75, TDatumStand::BijnaVerlopen},
+        double date;
+        ExpiryState state;
+    } cases[] = {
+        {0, ExpiryState::NoDate},           {t, ExpiryState::ExpiresSoon},
+        {t + 29, ExpiryState::ExpiresSoon}, {t + 29.9, ExpiryState::ExpiresSoon},
+        {t + 30, ExpiryState::NotDue},      {t - 1, ExpiryState::Expired},
+        {t - 0.5, ExpiryState::Expired},    {t + 0.75, ExpiryState::ExpiresSoon},
     };
-    for (const auto &g : gevallen)
-        EXPECT_EQ(BeoordeelDatum(g.datum, vandaag), g.stand) << g.datum - t;
+    for (const auto &g : cases)
+        EXPECT_EQ(expiryState(g.date, today), g.state) << g.date - t;
 }
 
 TEST(VaultExpiry, WarnsOncePerItemAndMarksItEvenWithMessagesOff) {
-    const QDate vandaag(2024, 3, 5);
-    const auto t = static_cast<double>(QDate(1899, 12, 30).daysTo(vandaag));
+    const QDate today(2024, 3, 5);
+    const auto t = static_cast<double>(QDate(1899, 12, 30).daysTo(today));
 
-    TItem verlopen{.VerloopDatum = t - 1};
-    EXPECT_EQ(CheckDatum(verlopen, vandaag, true), 2920);
-    EXPECT_EQ(verlopen.Tag, "gemeld");
-    EXPECT_EQ(CheckDatum(verlopen, vandaag, true), 0);
+    Item expired{.expiryDate = t - 1};
+    EXPECT_EQ(checkExpiry(expired, today, true), 2920);
+    EXPECT_EQ(expired.Tag, "gemeld");
+    EXPECT_EQ(checkExpiry(expired, today, true), 0);
 
-    TItem bijna{.VerloopDatum = t + 29};
-    EXPECT_EQ(CheckDatum(bijna, vandaag, true), 2930);
-    EXPECT_EQ(CheckDatum(bijna, vandaag, true), 0);
+    Item almost{.expiryDate = t + 29};
+    EXPECT_EQ(checkExpiry(almost, today, true), 2930);
+    EXPECT_EQ(checkExpiry(almost, today, true), 0);
 
-    TItem stil{.VerloopDatum = t};
-    EXPECT_EQ(CheckDatum(stil, vandaag, false), 0);
-    EXPECT_EQ(stil.Tag, "gemeld");
-    EXPECT_EQ(CheckDatum(stil, vandaag, true), 0); // seen already while messages were off
+    Item quiet{.expiryDate = t};
+    EXPECT_EQ(checkExpiry(quiet, today, false), 0);
+    EXPECT_EQ(quiet.Tag, "gemeld");
+    EXPECT_EQ(checkExpiry(quiet, today, true), 0); // seen already while messages were off
 
-    for (double datum : {0.0, t + 30}) {
-        TItem item{.VerloopDatum = datum, .Tag = "iets"};
-        EXPECT_EQ(CheckDatum(item, vandaag, true), 0);
+    for (double date : {0.0, t + 30}) {
+        Item item{.expiryDate = date, .Tag = "iets"};
+        EXPECT_EQ(checkExpiry(item, today, true), 0);
         EXPECT_EQ(item.Tag, "iets");
     }
 }

@@ -9,80 +9,80 @@
 namespace rv {
 namespace {
 
-TKluis demo() {
-    TKluis k;
-    k.Groepen = {{"Netwerk"}, {"Internet"}};
-    k.Items.push_back({.GroepsNaam = "Netwerk", .ItemNaam = "Windows"});
-    k.Items.push_back({.GroepsNaam = "Internet", .ItemNaam = "Google"});
+Vault demo() {
+    Vault k;
+    k.groups = {{"Netwerk"}, {"Internet"}};
+    k.items.push_back({.groupName = "Netwerk", .itemName = "Windows"});
+    k.items.push_back({.groupName = "Internet", .itemName = "Google"});
     return k;
 }
 
 TEST(Model, NamesMatchIgnoringCase) {
-    const TKluis k = demo();
-    EXPECT_TRUE(GroepBestaat(k, "NETWERK"));
-    EXPECT_TRUE(GroepBestaat(k, "internet"));
-    EXPECT_FALSE(GroepBestaat(k, "Netwerk "));
-    EXPECT_FALSE(GroepBestaat(TKluis{}, ""));
+    const Vault k = demo();
+    EXPECT_TRUE(groupExists(k, "NETWERK"));
+    EXPECT_TRUE(groupExists(k, "internet"));
+    EXPECT_FALSE(groupExists(k, "Netwerk "));
+    EXPECT_FALSE(groupExists(Vault{}, ""));
 
-    EXPECT_TRUE(ZitInGroep(k, "netwerk", "WINDOWS"));
-    EXPECT_FALSE(ZitInGroep(k, "Internet", "Windows"));    // in another group
-    EXPECT_FALSE(ZitInGroep(k, "Bestaat niet", "Google")); // no such group, although the item exists elsewhere
+    EXPECT_TRUE(itemInGroup(k, "netwerk", "WINDOWS"));
+    EXPECT_FALSE(itemInGroup(k, "Internet", "Windows"));    // in another group
+    EXPECT_FALSE(itemInGroup(k, "Bestaat niet", "Google")); // no such group, although the item exists elsewhere
 
     // The ends of the alphabet, and the characters next to them, which have no other case.
     const struct {
-        const char *naam, *gevraagd;
-        bool gelijk;
-    } rijen[] = {{"A", "a", true},  {"Z", "z", true},  {"zAAL", "Zaal", true}, {"az", "AZ", true},
-                 {"@", "`", false}, {"[", "{", false}, {"Z", "[", false},      {"a", "A ", false}};
-    for (const auto &r : rijen) {
-        TKluis g;
-        g.Groepen = {{r.naam}};
-        g.Items.push_back({.GroepsNaam = r.naam, .ItemNaam = r.naam});
-        EXPECT_EQ(GroepBestaat(g, r.gevraagd), r.gelijk) << r.naam << " / " << r.gevraagd;
-        EXPECT_EQ(ZitInGroep(g, r.naam, r.gevraagd), r.gelijk) << r.naam << " / " << r.gevraagd;
+        const char *name, *requested;
+        bool equal;
+    } rows[] = {{"A", "a", true},  {"Z", "z", true},  {"zAAL", "Zaal", true}, {"az", "AZ", true},
+                {"@", "`", false}, {"[", "{", false}, {"Z", "[", false},      {"a", "A ", false}};
+    for (const auto &r : rows) {
+        Vault g;
+        g.groups = {{r.name}};
+        g.items.push_back({.groupName = r.name, .itemName = r.name});
+        EXPECT_EQ(groupExists(g, r.requested), r.equal) << r.name << " / " << r.requested;
+        EXPECT_EQ(itemInGroup(g, r.name, r.requested), r.equal) << r.name << " / " << r.requested;
     }
 
-    TKluis u;
-    u.Groepen = {{"Één"}};
-    EXPECT_TRUE(GroepBestaat(u, "één")); // beyond ASCII
+    Vault u;
+    u.groups = {{"Één"}};
+    EXPECT_TRUE(groupExists(u, "één")); // beyond ASCII
 }
 
 TEST(Model, SortsGroupsAndItemsBytewiseAndStably) {
-    TKluis k;
-    k.Groepen = {{"beta"}, {"Alpha"}, {"alpha"}};
-    k.Items = {{.GroepsNaam = "b", .ItemNaam = "z"},
-               {.GroepsNaam = "a", .ItemNaam = "Z"},
-               {.GroepsNaam = "c", .ItemNaam = "z", .URL = "second"},
-               {.GroepsNaam = "a", .ItemNaam = "\xC3\xA9"}}; // é sorts after every ASCII name
-    Sorteer(k);
-    EXPECT_EQ(k.Groepen[0].GroepsNaam, "Alpha");
-    EXPECT_EQ(k.Groepen[1].GroepsNaam, "alpha");
-    EXPECT_EQ(k.Groepen[2].GroepsNaam, "beta");
-    ASSERT_EQ(k.Items.size(), 4u);
-    EXPECT_EQ(k.Items[0].ItemNaam, "Z");
-    EXPECT_EQ(k.Items[1].GroepsNaam, "b"); // equal names keep their order, groups play no part
-    EXPECT_EQ(k.Items[2].URL, "second");
-    EXPECT_EQ(k.Items[3].ItemNaam, "\xC3\xA9");
+    Vault k;
+    k.groups = {{"beta"}, {"Alpha"}, {"alpha"}};
+    k.items = {{.groupName = "b", .itemName = "z"},
+               {.groupName = "a", .itemName = "Z"},
+               {.groupName = "c", .itemName = "z", .URL = "second"},
+               {.groupName = "a", .itemName = "\xC3\xA9"}}; // é sorts after every ASCII name
+    sortVault(k);
+    EXPECT_EQ(k.groups[0].groupName, "Alpha");
+    EXPECT_EQ(k.groups[1].groupName, "alpha");
+    EXPECT_EQ(k.groups[2].groupName, "beta");
+    ASSERT_EQ(k.items.size(), 4u);
+    EXPECT_EQ(k.items[0].itemName, "Z");
+    EXPECT_EQ(k.items[1].groupName, "b"); // equal names keep their order, groups play no part
+    EXPECT_EQ(k.items[2].URL, "second");
+    EXPECT_EQ(k.items[3].itemName, "\xC3\xA9");
 }
 
 TEST(Model, SortMatchesFullBubbleSort) {
     std::mt19937 rng(7);
     // ASCII, Windows-1252 characters of 0x80-0x9F and of Latin-1, and one the code page lacks.
     const char *const alphabet[] = {"a", "A", "b", "B", "_", "\xE2\x82\xAC", "\xC3\xA9", "\xC5\x93", "\xC5\x82"};
-    TKluis k;
+    Vault k;
     for (int n = 0; n < 300; ++n) {
-        TItem i;
+        Item i;
         for (int c = 0; c < 2; ++c)
-            i.ItemNaam += alphabet[rng() % std::size(alphabet)];
+            i.itemName += alphabet[rng() % std::size(alphabet)];
         i.URL = std::to_string(n);
-        k.Items.push_back(i);
+        k.items.push_back(i);
     }
-    auto bubble = k.Items;
+    auto bubble = k.items;
     for (size_t p = 0; p < bubble.size(); ++p)
         for (size_t j = 0; j + 1 < bubble.size(); ++j)
-            if (sortsBefore(bubble[j + 1].ItemNaam, bubble[j].ItemNaam)) std::swap(bubble[j], bubble[j + 1]);
-    Sorteer(k);
-    EXPECT_EQ(k.Items, bubble);
+            if (sortsBefore(bubble[j + 1].itemName, bubble[j].itemName)) std::swap(bubble[j], bubble[j + 1]);
+    sortVault(k);
+    EXPECT_EQ(k.items, bubble);
 }
 
 TEST(Model, SortsByWindows1252ByteThenCodePoint) {
@@ -116,24 +116,24 @@ TEST(Model, SortsByWindows1252ByteThenCodePoint) {
         EXPECT_TRUE(sortsBefore(order[i], order[i + 1])) << i;
         EXPECT_FALSE(sortsBefore(order[i + 1], order[i])) << i;
     }
-    TKluis k;
+    Vault k;
     std::vector<std::string> shuffled = order;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
-    for (const auto &naam : shuffled) {
-        k.Groepen.push_back({naam});
-        k.Items.push_back({.GroepsNaam = naam, .ItemNaam = naam});
+    for (const auto &name : shuffled) {
+        k.groups.push_back({name});
+        k.items.push_back({.groupName = name, .itemName = name});
     }
-    Sorteer(k);
+    sortVault(k);
     for (size_t i = 0; i < order.size(); ++i) {
-        EXPECT_EQ(k.Groepen[i].GroepsNaam, order[i]) << i;
-        EXPECT_EQ(k.Items[i].ItemNaam, order[i]) << i;
+        EXPECT_EQ(k.groups[i].groupName, order[i]) << i;
+        EXPECT_EQ(k.items[i].itemName, order[i]) << i;
     }
 }
 
 TEST(Model, RemovesAmpersands) {
-    EXPECT_EQ(VerwijderAmpersand("&Bestand"), "Bestand");
-    EXPECT_EQ(VerwijderAmpersand("Q&&A"), "QA");
-    EXPECT_EQ(VerwijderAmpersand(""), "");
+    EXPECT_EQ(removeAmpersands("&Bestand"), "Bestand");
+    EXPECT_EQ(removeAmpersands("Q&&A"), "QA");
+    EXPECT_EQ(removeAmpersands(""), "");
 }
 
 } // namespace

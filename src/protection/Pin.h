@@ -5,6 +5,6 @@
 namespace rv {
 
 // The PIN a new vault gets until the settings of the installation name another.
-inline constexpr std::string_view StandaardPincode = "0000";
+inline constexpr std::string_view DefaultPin = "0000";
 
 } // namespace rv
