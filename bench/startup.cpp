@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!window.isStarted()) return;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("started %.1f\nitems %zu\n", ms, window.vault().items.size());
+        std::printf("started %.1f\nitems %zu\n", ms, window.app().vault.items.size());
         poll.stop();
         QCoreApplication::quit();
     });

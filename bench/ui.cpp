@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,35 +58,50 @@ struct Environment {
             rv::AppPorts{store, clock, clipboard, folder.path().toStdString(), {"rudavadu"}, &prompter});
         window->show();
         if (!QTest::qWaitFor([&] { return window->isStarted(); }, 30000)) std::abort();
-        if (window->vault().items.size() != 10000) std::abort();
+        if (window->app().vault.items.size() != 10000) std::abort();
+        groupList = window->findChild<QListView *>(QStringLiteral("groupList"));
+        itemList = window->findChild<QListView *>(QStringLiteral("itemList"));
+        searchHitList = window->findChild<QListView *>(QStringLiteral("searchHitList"));
+        urlField = window->findChild<QLineEdit *>(QStringLiteral("urlField"));
+        searchField = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
+        if (!groupList || !itemList || !searchHitList || !urlField || !searchField) std::abort();
     }
+    QListView *groupList, *itemList, *searchHitList;
+    QLineEdit *urlField, *searchField;
 };
 
+// Made on first use and gone before the QApplication (a window outliving it crashes at exit).
+std::unique_ptr<Environment> g_environment;
+
 Environment &environment() {
-    static Environment o;
-    return o;
+    if (!g_environment) g_environment = std::make_unique<Environment>();
+    return *g_environment;
+}
+
+void selectRow(QListView *list, int row) {
+    list->setCurrentIndex(list->model()->index(row, 0));
 }
 
 void BM_SelectGroupAndItem(benchmark::State &state) {
-    auto &v = *environment().window;
+    auto &v = environment();
     int g = 0;
     for (auto _ : state) {
-        v.groupList->setCurrentRow(g);
-        v.itemList->setCurrentRow(50);
+        selectRow(v.groupList, g);
+        selectRow(v.itemList, 50);
         QCoreApplication::processEvents();
         g = (g + 37) % 100;
     }
     if (v.urlField->text().isEmpty())
-        state.SkipWithError(("no item shown: " + std::to_string(v.itemList->count()) + " items, current " +
-                             std::to_string(v.itemList->currentRow()) + ", group " +
-                             std::to_string(v.groupList->currentRow()))
+        state.SkipWithError(("no item shown: " + std::to_string(v.itemList->model()->rowCount()) + " items, current " +
+                             std::to_string(v.itemList->currentIndex().row()) + ", group " +
+                             std::to_string(v.groupList->currentIndex().row()))
                                 .c_str());
 }
 BENCHMARK(BM_SelectGroupAndItem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One keystroke that leaves hits: "site12" (111 hits) and, as the worst case, "example" (all 10,000 items).
 void BM_SearchKeystroke(benchmark::State &state, const char *text) {
-    auto &v = *environment().window;
+    auto &v = environment();
     const QString before = QString::fromLatin1(text).chopped(1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,5 +125,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_environment.reset();
     return 0;
 }

@@ -68,14 +68,14 @@ std::optional<std::string> FileCommands::chooseSaveName() {
     return name;
 }
 
-void FileCommands::init(bool newVault) {
+void FileCommands::init(bool newVault, const std::function<void()> &readSettings) {
     m_diag.debugEntry("Init", std::string("Start: nieuw=") + (newVault ? "-1" : "0"));
     m_vault.groups = {Group{"Netwerk"}, Group{"Internet"}};
     m_vault.items = {demoItem("Netwerk", "Windows"), demoItem("Internet", "Google")};
     m_vault.filePath.clear();
     if (onContentReplaced) onContentReplaced();
     setTitle(std::string(NewFileTitle));
-    if (!newVault && onReadSettings) onReadSettings();
+    if (!newVault && readSettings) readSettings();
     m_diag.logEntry("Init", "Initiated.");
     m_diag.debugEntry("Init", "Klaar");
 }

@@ -45,11 +45,9 @@ public:
     std::function<void()> onContentReplaced;
     // The title changed.
     std::function<void()> onTitleChanged;
-    // Init without newVault: read the settings and reopen the last vault.
-    std::function<void()> onReadSettings;
-
-    // Back to the demonstration vault, "Rudavadu [new file]", no file. Without newVault the settings are read next.
-    void init(bool newVault);
+    // Back to the demonstration vault, "Rudavadu [new file]", no file. At start (newVault false) readSettings then
+    // reads the settings and reopens the last vault, before the sequence logs its end.
+    void init(bool newVault, const std::function<void()> &readSettings = {});
 
     // newPassword: a new password, typed twice. Otherwise the password of the file path, with the attempt caption.
     MasterPassword askPassword(bool newPassword, const std::string &path = {});

@@ -20,14 +20,14 @@ using MainWindowTest = MainWindowFixture;
 TEST_F(MainWindowTest, FirstStartShowsTheDemonstrationVaultInDutch) {
     start();
     EXPECT_EQ(window->windowTitle(), "Rudavadu [new file]");
-    EXPECT_EQ(texts(window->groupList), (QStringList{"Netwerk", "Internet"}));
-    EXPECT_EQ(window->fileMenu->title(), "&Bestand");
-    EXPECT_EQ(window->saveAction->text(), "&Bewaar");
-    EXPECT_EQ(window->saveToolAction->toolTip(), "Bewaar");
-    EXPECT_FALSE(window->openOldVersionAction->isVisible());
-    EXPECT_EQ(window->bruteForceStatus->text(), "Brute Force Protection = Uit");
-    EXPECT_EQ(window->stealthStatus->text(), "StealthMode = Uit");
-    EXPECT_FALSE(window->itemEditor->isEnabled());
+    EXPECT_EQ(texts(groupList()), (QStringList{"Netwerk", "Internet"}));
+    EXPECT_EQ(fileMenu()->title(), "&Bestand");
+    EXPECT_EQ(saveAction()->text(), "&Bewaar");
+    EXPECT_EQ(saveToolAction()->toolTip(), "Bewaar");
+    EXPECT_FALSE(openOldVersionAction()->isVisible());
+    EXPECT_EQ(bruteForceStatus()->text(), "Brute Force Protection = Uit");
+    EXPECT_EQ(stealthStatus()->text(), "StealthMode = Uit");
+    EXPECT_FALSE(editor()->isEnabled());
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_FALSE(fileExists(config.file("Rudavadu.log"))) << "no switches, no diagnostics";
 
@@ -46,22 +46,22 @@ TEST_F(MainWindowTest, SettingsInEnglishReopenTheLastVaultWithTheAttemptCaption)
     EXPECT_EQ(prompter.questions[0].caption, "Input (Attempt 1 of 3)") << "English before the prompt";
     EXPECT_EQ(prompter.questions[0].text, "Input password for prive.zvk:");
     EXPECT_EQ(window->windowTitle(), "Rudavadu [prive.zvk]");
-    EXPECT_EQ(texts(window->groupList), QStringList{"Bank"});
-    EXPECT_EQ(window->fileMenu->title(), "&File");
-    EXPECT_TRUE(window->bruteForceAction->isChecked());
-    EXPECT_EQ(window->bruteForceStatus->text(), "Brute Force Protection = On (excl. Safe)");
+    EXPECT_EQ(texts(groupList()), QStringList{"Bank"});
+    EXPECT_EQ(fileMenu()->title(), "&File");
+    EXPECT_TRUE(bruteForceAction()->isChecked());
+    EXPECT_EQ(bruteForceStatus()->text(), "Brute Force Protection = On (excl. Safe)");
 
     // The File menu switch: off, and on again only because the setting is on.
-    window->bruteForceAction->trigger();
-    EXPECT_FALSE(window->bruteForceAction->isChecked());
-    EXPECT_EQ(window->bruteForceStatus->text(), "Brute Force Protection = Off");
-    window->settings().bruteForceProtection = false;
-    window->bruteForceAction->trigger();
-    EXPECT_FALSE(window->bruteForceAction->isChecked()) << "cannot be switched on while the setting is off";
-    window->settings().bruteForceProtection = true;
-    window->bruteForceAction->trigger();
-    EXPECT_TRUE(window->bruteForceAction->isChecked());
-    EXPECT_TRUE(window->status().bruteForceSwitch);
+    bruteForceAction()->trigger();
+    EXPECT_FALSE(bruteForceAction()->isChecked());
+    EXPECT_EQ(bruteForceStatus()->text(), "Brute Force Protection = Off");
+    window->app().settings.bruteForceProtection = false;
+    bruteForceAction()->trigger();
+    EXPECT_FALSE(bruteForceAction()->isChecked()) << "cannot be switched on while the setting is off";
+    window->app().settings.bruteForceProtection = true;
+    bruteForceAction()->trigger();
+    EXPECT_TRUE(bruteForceAction()->isChecked());
+    EXPECT_TRUE(window->app().session.bruteForceSwitch);
 
     closing();
     EXPECT_NE(readFile(cfg()).find("Name=" + path), std::string::npos);
@@ -75,10 +75,10 @@ TEST_F(MainWindowTest, ALastVaultThatIsGoneIsNamedOnceAndTheOtherSettingsStillCo
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_NE(prompter.messages[0].find(gone), std::string::npos);
     EXPECT_EQ(window->windowTitle(), "Rudavadu [new file]");
-    EXPECT_EQ(texts(window->groupList), (QStringList{"Netwerk", "Internet"}));
-    EXPECT_TRUE(window->settings().makeBackups);
-    EXPECT_TRUE(window->settings().checkPwned);
-    EXPECT_EQ(window->settings().language, 2000);
+    EXPECT_EQ(texts(groupList()), (QStringList{"Netwerk", "Internet"}));
+    EXPECT_TRUE(window->app().settings.makeBackups);
+    EXPECT_TRUE(window->app().settings.checkPwned);
+    EXPECT_EQ(window->app().settings.language, 2000);
 }
 
 // A mistyped or cancelled password at start does not make the next start forget the vault: the settings keep
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, AFailedReopenKeepsTheVaultForTheNextStart) {
     }
     prompter.secret("");
     start();
-    window->newAction->trigger();
+    newAction()->trigger();
     closing();
     EXPECT_NE(readFile(cfg()).find("Name=\n"), std::string::npos) << "New is another vault";
 }
@@ -147,19 +147,19 @@ TEST_F(MainWindowTest, FileCommandsByShortcutCommitTheEditInAFieldBeforeTheSaveQ
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const std::string saving(uiTextUtf8(C_UK, 921));
     const auto typeText = [&](const char *text) {
-        window->groupList->setCurrentRow(0);
-        window->itemList->setCurrentRow(0);
-        window->urlField->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(window->urlField, Qt::Key_End);
-        QTest::keyClicks(window->urlField, text);
+        selectRow(groupList(), 0);
+        selectRow(itemList(), 0);
+        urlField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(urlField(), Qt::Key_End);
+        QTest::keyClicks(urlField(), text);
         window->setModified(false);
         prompter.questions.clear();
     };
-    const auto url = [&] { return window->vault().items.at(0).URL; };
+    const auto url = [&] { return window->app().vault.items.at(0).URL; };
 
     typeText("a");
     prompter.no().open(std::nullopt);
-    QTest::keySequence(window->urlField, QKeySequence::Open);
+    QTest::keySequence(urlField(), QKeySequence::Open);
     EXPECT_EQ(url(), "a");
     ASSERT_EQ(prompter.questions.size(), 2u);
     EXPECT_EQ(prompter.questions[0].text, saving);
@@ -167,14 +167,14 @@ TEST_F(MainWindowTest, FileCommandsByShortcutCommitTheEditInAFieldBeforeTheSaveQ
     // No shortcut of its own: triggered with the focus still in the field.
     typeText("b");
     prompter.yes().no().open(std::nullopt).saveAs(std::nullopt);
-    window->openOldVersionAction->trigger();
+    openOldVersionAction()->trigger();
     EXPECT_EQ(url(), "ab");
     ASSERT_EQ(prompter.questions.size(), 4u);
     EXPECT_EQ(prompter.questions[1].text, saving);
 
     typeText("c");
     prompter.yes().saveAs(path).newPassword(password);
-    QTest::keySequence(window->urlField, QKeySequence::New);
+    QTest::keySequence(urlField(), QKeySequence::New);
     ASSERT_EQ(prompter.questions.size(), 3u);
     EXPECT_EQ(prompter.questions[0].text, saving);
     EXPECT_EQ(window->windowTitle(), "Rudavadu [new file]");
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, FileCommandsByShortcutCommitTheEditInAFieldBeforeTheSaveQ
 
 TEST_F(MainWindowTest, OldVersionSwitchShowsTheMenuItemAndTwoMessages) {
     start({"rudavadu", "/voor23"});
-    EXPECT_TRUE(window->openOldVersionAction->isVisible());
+    EXPECT_TRUE(openOldVersionAction()->isVisible());
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[0].rfind("Vanaf versie 2.3", 0), 0u);
     EXPECT_EQ(prompter.messages[1].rfind("Files prior to version 2.3", 0), 0u);
@@ -224,19 +224,18 @@ TEST_F(MainWindowTest, NoSecretReachesAnyFileOfTheConfigurationFolder) {
 
     const std::string fresh = "Nieuw-Hoofdwachtwoord-9";
     prompter.open(path).secret(password);
-    window->openAction->trigger();
+    openAction()->trigger();
     ASSERT_EQ(window->windowTitle(), "Rudavadu [prive.zvk]");
-    window->groupList->setCurrentRow(0);
+    selectRow(groupList(), 0);
     prompter.text(newItem);
-    window->addItemToolAction->trigger();
-    ASSERT_EQ(texts(window->itemList),
-              (QStringList{QString::fromStdString(content[1]), QString::fromStdString(newItem)}));
-    window->itemList->setCurrentRow(0);
-    ASSERT_EQ(window->urlField->text().toStdString(), content[2]);
-    window->settings().smtpPassword = Secret(smtp);
+    addItemToolAction()->trigger();
+    ASSERT_EQ(texts(itemList()), (QStringList{QString::fromStdString(content[1]), QString::fromStdString(newItem)}));
+    selectRow(itemList(), 0);
+    ASSERT_EQ(urlField()->text().toStdString(), content[2]);
+    window->app().settings.smtpPassword = Secret(smtp);
     window->setModified(true);
     prompter.saveAs(path).newPassword(fresh);
-    window->saveAction->trigger();
+    saveAction()->trigger();
     ASSERT_TRUE(savedFileReadsBack(path, fresh));
     closing();
 

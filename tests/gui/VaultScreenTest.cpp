@@ -62,7 +62,7 @@ protected:
         };
         ASSERT_TRUE(writeVaultFile(k, deriveKeys(password), 0, 0));
         prompter.open(k.filePath).secret(password);
-        window->openAction->trigger();
+        openAction()->trigger();
         ASSERT_EQ(window->windowTitle(), "Rudavadu [scherm.zvk]");
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -70,13 +70,9 @@ protected:
     }
 
     void pick(const QString &group, const QString &item = {}) {
-        const auto g = window->groupList->findItems(group, Qt::MatchExactly);
-        ASSERT_EQ(g.size(), 1);
-        window->groupList->setCurrentItem(g.front());
+        ASSERT_TRUE(selectName(groupList(), group));
         if (item.isEmpty()) return;
-        const auto i = window->itemList->findItems(item, Qt::MatchExactly);
-        ASSERT_EQ(i.size(), 1);
-        window->itemList->setCurrentItem(i.front());
+        ASSERT_TRUE(selectName(itemList(), item));
     }
 
     // Types at the end of a field (entering a field by Tab selects its whole text).
@@ -86,7 +82,7 @@ protected:
     }
 
     Item &item(const std::string &g, const std::string &i) {
-        for (auto &it : window->vault().items)
+        for (auto &it : window->app().vault.items)
             if (it.groupName == g && it.itemName == i) return it;
         throw std::runtime_error("no item " + g + "/" + i);
     }
@@ -98,115 +94,114 @@ protected:
         field->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(field->hasFocus());
         if (typeText) typeText();
-        window->itemList->setFocus(Qt::MouseFocusReason);
+        itemList()->setFocus(Qt::MouseFocusReason);
     }
 };
 
 TEST_F(VaultScreen, WithNothingSelectedOnlyAddGroupAndSortingAreEnabled) {
-    window->newAction->trigger();
-    emit window->groupsMenu->aboutToShow();
-    emit window->itemsMenu->aboutToShow();
-    for (QAction *a :
-         {window->deleteGroupToolAction, window->renameGroupToolAction, window->renameGroupAction,
-          window->deleteGroupAction, window->addItemToolAction, window->addItemAction, window->deleteItemToolAction,
-          window->deleteItemAction, window->renameItemToolAction, window->renameItemAction})
+    newAction()->trigger();
+    emit groupsMenu()->aboutToShow();
+    emit itemsMenu()->aboutToShow();
+    for (QAction *a : {deleteGroupToolAction(), renameGroupToolAction(), renameGroupAction(), deleteGroupAction(),
+                       addItemToolAction(), addItemAction(), deleteItemToolAction(), deleteItemAction(),
+                       renameItemToolAction(), renameItemAction()})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : {window->addGroupToolAction, window->addGroupAction, window->sortGroupsToolAction,
-                       window->sortGroupsAction, window->sortItemsToolAction, window->sortItemsAction})
+    for (QAction *a : {addGroupToolAction(), addGroupAction(), sortGroupsToolAction(), sortGroupsAction(),
+                       sortItemsToolAction(), sortItemsAction()})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(window->itemEditor->isEnabled());
+    EXPECT_FALSE(editor()->isEnabled());
 
     pick("Netwerk");
-    EXPECT_TRUE(window->addItemToolAction->isEnabled());
-    EXPECT_FALSE(window->deleteItemToolAction->isEnabled());
+    EXPECT_TRUE(addItemToolAction()->isEnabled());
+    EXPECT_FALSE(deleteItemToolAction()->isEnabled());
     pick("Netwerk", "Windows");
-    EXPECT_TRUE(window->deleteItemToolAction->isEnabled());
-    EXPECT_TRUE(window->itemEditor->isEnabled());
+    EXPECT_TRUE(deleteItemToolAction()->isEnabled());
+    EXPECT_TRUE(editor()->isEnabled());
 }
 
 TEST_F(VaultScreen, NamesTakenInAnyLetterCaseAreRefused) {
     prompter.text("bank");
-    window->addGroupAction->trigger();
+    addGroupAction()->trigger();
     pick("Bank");
     prompter.text("BANK");
-    window->renameGroupToolAction->trigger();
+    renameGroupToolAction()->trigger();
     prompter.text("login");
-    window->addItemToolAction->trigger();
+    addItemToolAction()->trigger();
     pick("Bank", "Sparen");
     prompter.text("LOGIN");
-    window->renameItemToolAction->trigger();
+    renameItemToolAction()->trigger();
     EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(129), uk(129), uk(229), uk(229)}));
     EXPECT_EQ(prompter.questions[0].caption, uk(940));
     EXPECT_EQ(prompter.questions[2].text, uk(961) + "Bank: ");
-    EXPECT_EQ(window->vault().groups.size(), 3u);
-    EXPECT_EQ(window->vault().items.size(), 5u);
+    EXPECT_EQ(window->app().vault.groups.size(), 3u);
+    EXPECT_EQ(window->app().vault.items.size(), 5u);
     EXPECT_FALSE(modified());
 
     prompter.text("Zakelijk");
-    window->addGroupAction->trigger();
-    EXPECT_EQ(texts(window->groupList), (QStringList{"Bank", "Mail", "Werk", "Zakelijk"}));
+    addGroupAction()->trigger();
+    EXPECT_EQ(texts(groupList()), (QStringList{"Bank", "Mail", "Werk", "Zakelijk"}));
     EXPECT_TRUE(modified());
 }
 
 TEST_F(VaultScreen, RenamingAnItemInASortedListPutsItInPlaceAndLeavesOtherGroupsAlone) {
-    window->sortItemsAction->trigger();
-    EXPECT_TRUE(window->settings().itemsSorted);
+    sortItemsAction()->trigger();
+    EXPECT_TRUE(window->app().settings.itemsSorted);
     pick("Mail");
-    EXPECT_EQ(texts(window->itemList), (QStringList{"archief", "Login"})) << "sorted ignoring case";
+    EXPECT_EQ(texts(itemList()), (QStringList{"archief", "Login"})) << "sorted ignoring case";
     pick("Bank", "Login");
     prompter.text("Zzz");
-    window->renameItemAction->trigger();
-    EXPECT_EQ(texts(window->itemList), (QStringList{"Sparen", "Zzz"}));
-    EXPECT_EQ(window->itemList->currentItem()->text(), "Zzz");
+    renameItemAction()->trigger();
+    EXPECT_EQ(texts(itemList()), (QStringList{"Sparen", "Zzz"}));
+    EXPECT_EQ(currentText(itemList()), "Zzz");
     EXPECT_TRUE(modified());
     EXPECT_EQ(item("Mail", "Login").URL, "imap://mail.example");
     EXPECT_EQ(item("Bank", "Zzz").URL, "https://bank.example");
 
-    window->sortItemsAction->trigger();
-    EXPECT_EQ(texts(window->itemList), (QStringList{"Zzz", "Sparen"})) << "unsorted is the order of the array";
+    sortItemsAction()->trigger();
+    EXPECT_EQ(texts(itemList()), (QStringList{"Zzz", "Sparen"})) << "unsorted is the order of the array";
 }
 
 TEST_F(VaultScreen, DeletingAskAndKeepsTheOtherItemsWhole) {
     pick("Bank", "Login");
     prompter.no();
-    window->deleteItemToolAction->trigger();
+    deleteItemToolAction()->trigger();
     EXPECT_EQ(prompter.questions.back().text, uk(970) + "Login" + uk(971) + "Bank" + uk(972));
-    EXPECT_EQ(window->vault().items.size(), 5u);
+    EXPECT_EQ(window->app().vault.items.size(), 5u);
 
     const Item mail = item("Mail", "Login");
     prompter.yes();
-    window->deleteGroupToolAction->trigger();
+    deleteGroupToolAction()->trigger();
     EXPECT_EQ(prompter.questions.back().text, uk(950) + "Bank" + uk(951));
-    EXPECT_EQ(texts(window->groupList), (QStringList{"Mail", "Werk"}));
+    EXPECT_EQ(texts(groupList()), (QStringList{"Mail", "Werk"}));
     EXPECT_EQ(item("Mail", "Login"), mail);
     EXPECT_TRUE(modified());
 }
 
 TEST_F(VaultScreen, FieldsCommitOnlyWhenChangedButTheNotesAlways) {
     pick("Bank", "Login");
-    visit(window->urlField);
-    visit(window->urlField, [&] {
-        typeAtEnd(window->urlField, "/x");
-        QTest::keyClick(window->urlField, Qt::Key_Backspace);
-        QTest::keyClick(window->urlField, Qt::Key_Backspace);
+    visit(urlField());
+    visit(urlField(), [&] {
+        typeAtEnd(urlField(), "/x");
+        QTest::keyClick(urlField(), Qt::Key_Backspace);
+        QTest::keyClick(urlField(), Qt::Key_Backspace);
     });
     EXPECT_FALSE(modified()) << "typing the old text back is no change";
 
-    visit(window->userNameField, [&] { typeAtEnd(window->userNameField, "na"); });
+    visit(userNameField(), [&] { typeAtEnd(userNameField(), "na"); });
     EXPECT_TRUE(modified());
     EXPECT_EQ(item("Bank", "Login").userName, "anna");
     EXPECT_EQ(item("Bank", "Login").notes, (std::vector<std::string>{"regel 1", "regel 2"}));
 
     window->setModified(false);
-    visit(window->notesEdit);
+    visit(notesEdit());
     EXPECT_TRUE(modified()) << "leaving the notes always commits";
 
     // A change still in a field is saved with the vault.
     window->setModified(false);
-    window->extraField->setFocus(Qt::TabFocusReason);
-    typeAtEnd(window->extraField, "yz");
+    extraField()->setFocus(Qt::TabFocusReason);
+    typeAtEnd(extraField(), "yz");
     prompter.saveAs(vaults.file("scherm.zvk")).newPassword(password);
-    window->saveAction->trigger();
+    saveAction()->trigger();
     EXPECT_EQ(item("Bank", "Login").Extra, "xyz");
     EXPECT_EQ(window->windowTitle(), "Rudavadu [scherm.zvk]");
 }
@@ -214,103 +209,103 @@ TEST_F(VaultScreen, FieldsCommitOnlyWhenChangedButTheNotesAlways) {
 TEST_F(VaultScreen, APasswordLeavesTheClipboardAfterThirtySecondsUnlessReplaced) {
     pick("Bank", "Login");
     prompter.messages.clear();
-    window->itemEditor->copyPasswordButton->click();
+    copyPasswordButton()->click();
     EXPECT_EQ(clipboard.content, "b4nk");
     EXPECT_TRUE(clipboard.secret) << "marked for clipboard managers";
-    EXPECT_TRUE(window->clipboardTimer->isActive());
+    EXPECT_TRUE(clipboardTimer()->isActive());
 
     // The notice stands in the status bar with the seconds left; it never takes the focus from anything.
-    EXPECT_EQ(window->clipboardNotice->text(), "Password on clipboard, removed in 30 s");
+    EXPECT_EQ(clipboardNotice()->text(), "Password on clipboard, removed in 30 s");
     clock.fixedNow = clock.fixedNow.addSecs(12);
-    window->showClipboardState();
-    EXPECT_EQ(window->clipboardNotice->text(), "Password on clipboard, removed in 18 s");
+    editor()->showClipboardState();
+    EXPECT_EQ(clipboardNotice()->text(), "Password on clipboard, removed in 18 s");
 
     clock.fixedNow = clock.fixedNow.addSecs(8);
-    window->itemEditor->copyPasswordButton->click(); // the second copy starts the 30 seconds again
+    copyPasswordButton()->click(); // the second copy starts the 30 seconds again
     clock.fixedNow = clock.fixedNow.addSecs(10);
-    window->clipboardTimerFired();
+    editor()->clipboardTimerFired();
     EXPECT_EQ(clipboard.content, "b4nk");
-    EXPECT_EQ(window->clipboardNotice->text(), "Password on clipboard, removed in 20 s");
+    EXPECT_EQ(clipboardNotice()->text(), "Password on clipboard, removed in 20 s");
     clock.fixedNow = clock.fixedNow.addSecs(20);
-    window->clipboardTimerFired();
+    editor()->clipboardTimerFired();
     EXPECT_EQ(clipboard.content, "");
-    EXPECT_EQ(window->clipboardNotice->text(), QString::fromStdString(uk(6000)));
+    EXPECT_EQ(clipboardNotice()->text(), QString::fromStdString(uk(6000)));
     EXPECT_TRUE(prompter.messages.empty()) << "no message box";
 
     // Other content is left alone, and a field copy cancels the removal.
-    window->itemEditor->copyPasswordButton->click();
+    copyPasswordButton()->click();
     clipboard.setText("van een ander programma", false);
     clock.fixedNow = clock.fixedNow.addSecs(30);
-    window->clipboardTimerFired();
+    editor()->clipboardTimerFired();
     EXPECT_EQ(clipboard.content, "van een ander programma");
-    window->itemEditor->copyPasswordButton->click();
-    window->itemEditor->copyUrlButton->click();
-    EXPECT_FALSE(window->clipboardTimer->isActive());
+    copyPasswordButton()->click();
+    copyUrlButton()->click();
+    EXPECT_FALSE(clipboardTimer()->isActive());
     EXPECT_FALSE(clipboard.secret);
-    EXPECT_TRUE(window->clipboardNotice->text().isEmpty());
+    EXPECT_TRUE(clipboardNotice()->text().isEmpty());
     clock.fixedNow = clock.fixedNow.addSecs(30);
-    window->clipboardTimerFired();
+    editor()->clipboardTimerFired();
     EXPECT_EQ(clipboard.content, "https://bank.example");
     EXPECT_TRUE(prompter.messages.empty());
 
     // Below message level 2 the removal is silent.
-    window->settings().messageLevel = 1;
-    window->itemEditor->copyPasswordButton->click();
+    window->app().settings.messageLevel = 1;
+    copyPasswordButton()->click();
     clock.fixedNow = clock.fixedNow.addSecs(30);
-    window->clipboardTimerFired();
+    editor()->clipboardTimerFired();
     EXPECT_EQ(clipboard.content, "");
-    EXPECT_TRUE(window->clipboardNotice->text().isEmpty());
+    EXPECT_TRUE(clipboardNotice()->text().isEmpty());
 }
 
 // A password shown in the clear leaves the field only through the copy command: copying and cutting by key or by
 // the context menu put it on the clipboard marked, to be removed after 30 seconds.
 TEST_F(VaultScreen, EveryWayOutOfThePasswordFieldIsTheCopyCommand) {
     pick("Bank", "Login");
-    window->itemEditor->showPasswordButton->click();
-    ASSERT_EQ(window->passwordField->echoMode(), QLineEdit::Normal);
+    showPasswordButton()->click();
+    ASSERT_EQ(passwordField()->echoMode(), QLineEdit::Normal);
     struct Way {
         const char *what;
         std::function<void()> take;
         QString left; // what the field keeps
     };
     const Way ways[] = {
-        {"Ctrl+C", [&] { QTest::keySequence(window->passwordField, QKeySequence::Copy); }, "b4nk"},
-        {"Ctrl+X", [&] { QTest::keyClick(window->passwordField, Qt::Key_X, Qt::ControlModifier); }, ""},
-        {"Shift+Del", [&] { QTest::keyClick(window->passwordField, Qt::Key_Delete, Qt::ShiftModifier); }, ""},
+        {"Ctrl+C", [&] { QTest::keySequence(passwordField(), QKeySequence::Copy); }, "b4nk"},
+        {"Ctrl+X", [&] { QTest::keyClick(passwordField(), Qt::Key_X, Qt::ControlModifier); }, ""},
+        {"Shift+Del", [&] { QTest::keyClick(passwordField(), Qt::Key_Delete, Qt::ShiftModifier); }, ""},
         {"context menu",
          [&] {
-             emit window->passwordField->customContextMenuRequested(QPoint(2, 2));
-             window->copyAction->trigger();
-             window->fieldContextMenu->hide();
+             emit passwordField()->customContextMenuRequested(QPoint(2, 2));
+             copyAction()->trigger();
+             fieldContextMenu()->hide();
          },
          "b4nk"},
     };
     for (const Way &w : ways) {
         SCOPED_TRACE(w.what);
         clipboard.setText("iets anders", false);
-        window->passwordField->setText("b4nk");
-        window->passwordField->setFocus(Qt::OtherFocusReason);
-        window->passwordField->selectAll();
+        passwordField()->setText("b4nk");
+        passwordField()->setFocus(Qt::OtherFocusReason);
+        passwordField()->selectAll();
         w.take();
         EXPECT_EQ(clipboard.content, "b4nk");
         EXPECT_TRUE(clipboard.secret);
-        EXPECT_TRUE(window->clipboardTimer->isActive());
-        EXPECT_EQ(window->passwordField->text(), w.left);
-        window->clipboardTimer->stop();
+        EXPECT_TRUE(clipboardTimer()->isActive());
+        EXPECT_EQ(passwordField()->text(), w.left);
+        clipboardTimer()->stop();
     }
 }
 
 // Ending the program removes a password that still waits on the clipboard, and leaves anything else alone.
 TEST_F(VaultScreen, APasswordWaitingOnTheClipboardLeavesWithTheProgram) {
     pick("Bank", "Login");
-    window->itemEditor->copyPasswordButton->click();
+    copyPasswordButton()->click();
     clipboard.setText("van een ander programma", false);
     window->close();
     EXPECT_EQ(clipboard.content, "van een ander programma");
 
     window->show();
     pick("Bank", "Login");
-    window->itemEditor->copyPasswordButton->click();
+    copyPasswordButton()->click();
     ASSERT_EQ(clipboard.content, "b4nk");
     window->close();
     EXPECT_EQ(clipboard.content, "");
@@ -328,7 +323,7 @@ TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
         SCOPED_TRACE(std::string(g.group) + "/" + g.item);
         prompter.messages.clear();
         pick(g.group, g.item);
-        const QString css = window->expiryDateLabel->styleSheet();
+        const QString css = expiryDateLabel()->styleSheet();
         if (*g.colour == 0) {
             EXPECT_TRUE(css.isEmpty()) << css.toStdString();
         } else {
@@ -339,59 +334,59 @@ TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
     prompter.messages.clear();
     pick("Mail", "Login");
     EXPECT_TRUE(prompter.messages.empty()) << "the second time without a message";
-    EXPECT_TRUE(window->expiryDateLabel->styleSheet().contains("#ff0000"));
-    EXPECT_EQ(window->expiryDateLabel->text(), QString::fromStdString(dateText(item("Mail", "Login").expiryDate)));
+    EXPECT_TRUE(expiryDateLabel()->styleSheet().contains("#ff0000"));
+    EXPECT_EQ(expiryDateLabel()->text(), QString::fromStdString(dateText(item("Mail", "Login").expiryDate)));
 }
 
 TEST_F(VaultScreen, DateChooserAndDeleteDate) {
     pick("Werk", "Intranet");
-    EXPECT_EQ(window->expiryDateLabel->text(), "30-12-1899");
-    window->itemEditor->deleteDateButton->click(); // no date: nothing is asked (an unscripted question fails the test)
+    EXPECT_EQ(expiryDateLabel()->text(), "30-12-1899");
+    deleteDateButton()->click(); // no date: nothing is asked (an unscripted question fails the test)
     EXPECT_FALSE(modified());
 
     prompter.date("2024-03-20");
-    window->itemEditor->chooseDateButton->click();
+    chooseDateButton()->click();
     EXPECT_EQ(prompter.questions.back().text, "2024-03-05") << "the calendar opens at today";
-    EXPECT_EQ(window->expiryDateLabel->text(), "20-03-2024");
+    EXPECT_EQ(expiryDateLabel()->text(), "20-03-2024");
     EXPECT_EQ(prompter.messages, std::vector<std::string>{uk(2930)});
     EXPECT_TRUE(modified());
 
     prompter.yes();
-    window->itemEditor->deleteDateButton->click();
+    deleteDateButton()->click();
     EXPECT_EQ(prompter.questions.back().text, "Weet u zeker dat u de datum wilt weghalen?");
     EXPECT_EQ(item("Werk", "Intranet").expiryDate, 0);
-    EXPECT_TRUE(window->expiryDateLabel->styleSheet().isEmpty());
+    EXPECT_TRUE(expiryDateLabel()->styleSheet().isEmpty());
 }
 
 TEST_F(VaultScreen, DroppingAnItemOnAnotherGroupMovesIt) {
     pick("Bank", "Login");
     prompter.messages.clear();
-    window->itemDroppedOnGroup("Bank");
+    view()->moveSelectedItemTo("Bank");
     prompter.yes();
-    window->itemDroppedOnGroup("Mail");
+    view()->moveSelectedItemTo("Mail");
     EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(977), uk(978) + "Login" + uk(979) + "Mail."}));
     EXPECT_EQ(prompter.questions.back().text, uk(970) + "Login" + uk(971) + "Bank" + uk(973) + "Mail?");
 
     prompter.yes();
-    window->itemDroppedOnGroup("Werk");
+    view()->moveSelectedItemTo("Werk");
     EXPECT_EQ(item("Werk", "Login").URL, "https://bank.example");
-    EXPECT_EQ(texts(window->itemList), QStringList{"Sparen"}) << "the source group stays selected";
-    EXPECT_FALSE(window->itemEditor->isEnabled());
+    EXPECT_EQ(texts(itemList()), QStringList{"Sparen"}) << "the source group stays selected";
+    EXPECT_FALSE(editor()->isEnabled());
     EXPECT_TRUE(modified());
 }
 
 TEST_F(VaultScreen, SearchFindsItemsAcrossGroupsAndChoosingAHitSelectsIt) {
-    QTest::keyClicks(window->searchField, "LOGIN");
-    EXPECT_EQ(window->itemStack->currentWidget(), window->searchHitList);
-    EXPECT_EQ(window->searchHitList->model()->rowCount(), 2);
-    window->searchField->clear();
-    QTest::keyClicks(window->searchField, "intra.werk");
-    ASSERT_EQ(window->searchHitList->model()->rowCount(), 1);
-    QTest::keyClick(window->searchField, Qt::Key_Return);
-    EXPECT_EQ(window->groupList->currentItem()->text(), "Werk");
-    EXPECT_EQ(window->itemList->currentItem()->text(), "Intranet");
-    EXPECT_EQ(window->urlField->text(), "https://intra.werk.example");
-    EXPECT_EQ(window->itemStack->currentWidget(), window->itemList);
+    QTest::keyClicks(searchField(), "LOGIN");
+    EXPECT_EQ(itemStack()->currentWidget(), searchHitList());
+    EXPECT_EQ(searchHitList()->model()->rowCount(), 2);
+    searchField()->clear();
+    QTest::keyClicks(searchField(), "intra.werk");
+    ASSERT_EQ(searchHitList()->model()->rowCount(), 1);
+    QTest::keyClick(searchField(), Qt::Key_Return);
+    EXPECT_EQ(currentText(groupList()), "Werk");
+    EXPECT_EQ(currentText(itemList()), "Intranet");
+    EXPECT_EQ(urlField()->text(), "https://intra.werk.example");
+    EXPECT_EQ(itemStack()->currentWidget(), itemList());
     EXPECT_FALSE(modified()) << "searching never changes the vault";
 }
 
@@ -404,13 +399,12 @@ TEST_F(VaultScreen, ExpiryControlsAndNotesMoveWithThePanelHeight) {
     };
     for (const Case g : {Case{457, P::AllOnSecondPage, true}, Case{458, P::DateOnFirstPage, true},
                          Case{619, P::DateOnFirstPage, true}, Case{620, P::AllOnFirstPage, false}}) {
-        window->itemEditor->relayout(g.H);
-        EXPECT_EQ(window->itemEditor->placement(), g.placement) << g.H;
-        EXPECT_EQ(window->itemEditor->pages->isTabVisible(1), g.secondTab) << g.H;
-        const bool notesOnFirstPage = window->itemEditor->firstPage->isAncestorOf(window->notesEdit);
+        editor()->relayout(g.H);
+        EXPECT_EQ(editor()->placement(), g.placement) << g.H;
+        EXPECT_EQ(pages()->isTabVisible(1), g.secondTab) << g.H;
+        const bool notesOnFirstPage = firstPage()->isAncestorOf(notesEdit());
         EXPECT_EQ(notesOnFirstPage, g.placement == P::AllOnFirstPage) << g.H;
-        EXPECT_EQ(window->itemEditor->firstPage->isAncestorOf(window->expiryDateLabel),
-                  g.placement != P::AllOnSecondPage);
+        EXPECT_EQ(firstPage()->isAncestorOf(expiryDateLabel()), g.placement != P::AllOnSecondPage);
     }
 }
 
@@ -419,66 +413,66 @@ TEST_F(VaultScreen, ExpiryControlsAndNotesMoveWithThePanelHeight) {
 TEST_F(VaultScreen, LineBreaksInFieldsAndNamesNeverReachTheVault) {
     pick("Bank", "Login");
     prompter.messages.clear(); // the expiry message
-    visit(window->passwordField, [&] {
-        window->passwordField->clear();
-        window->passwordField->insert("Nieuw-Geheim-7\r\n");
+    visit(passwordField(), [&] {
+        passwordField()->clear();
+        passwordField()->insert("Nieuw-Geheim-7\r\n");
     });
     EXPECT_EQ(item("Bank", "Login").password, "Nieuw-Geheim-7");
-    EXPECT_EQ(window->passwordField->text(), "Nieuw-Geheim-7");
+    EXPECT_EQ(passwordField()->text(), "Nieuw-Geheim-7");
     EXPECT_TRUE(prompter.messages.empty());
 
-    visit(window->urlField, [&] { window->urlField->insert("\nb"); });
+    visit(urlField(), [&] { urlField()->insert("\nb"); });
     EXPECT_EQ(prompter.messages, std::vector<std::string>{lineBreakInFieldText(C_UK)});
-    EXPECT_EQ(window->urlField->text(), "https://bank.example") << "the field keeps its previous value";
+    EXPECT_EQ(urlField()->text(), "https://bank.example") << "the field keeps its previous value";
     EXPECT_EQ(item("Bank", "Login").URL, "https://bank.example");
 
     prompter.messages.clear();
     prompter.text("Reizen\n");
-    window->addGroupAction->trigger();
+    addGroupAction()->trigger();
     prompter.text("Rei\nzen");
-    window->addGroupAction->trigger();
+    addGroupAction()->trigger();
     pick("Bank", "Login");
     prompter.text("Inlog\r\n");
-    window->renameItemAction->trigger();
+    renameItemAction()->trigger();
     prompter.text("In\rlog");
-    window->renameItemAction->trigger();
+    renameItemAction()->trigger();
     EXPECT_EQ(prompter.messages, (std::vector<std::string>{lineBreakInNameText(C_UK), lineBreakInNameText(C_UK)}));
-    EXPECT_EQ(texts(window->groupList), (QStringList{"Bank", "Mail", "Werk", "Reizen"}));
+    EXPECT_EQ(texts(groupList()), (QStringList{"Bank", "Mail", "Werk", "Reizen"}));
 
     const std::string path = vaults.file("scherm.zvk");
     prompter.saveAs(path).newPassword(password);
-    window->saveAction->trigger();
+    saveAction()->trigger();
     prompter.open(path).secret(password);
-    window->openAction->trigger();
+    openAction()->trigger();
     ASSERT_EQ(window->windowTitle(), "Rudavadu [scherm.zvk]");
     EXPECT_EQ(item("Bank", "Inlog").password, "Nieuw-Geheim-7");
-    EXPECT_EQ(texts(window->groupList), (QStringList{"Bank", "Mail", "Reizen", "Werk"}));
+    EXPECT_EQ(texts(groupList()), (QStringList{"Bank", "Mail", "Reizen", "Werk"}));
 }
 
 // The detail panel follows the item selection: clearing it, by a click below the last item or a Ctrl+click on the
 // selected one, clears and disables the panel, after the edit in the field was committed.
 TEST_F(VaultScreen, ClearingTheItemSelectionClearsAndDisablesThePanel) {
     const auto belowTheLast = [&] {
-        QWidget *viewport = window->itemList->viewport();
+        QWidget *viewport = itemList()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, viewport->height() - 4));
     };
     const auto ctrlClickOnTheSelected = [&] {
-        const QRect r = window->itemList->visualItemRect(window->itemList->currentItem());
-        QTest::mouseClick(window->itemList->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+        const QRect r = itemList()->visualRect(itemList()->currentIndex());
+        QTest::mouseClick(itemList()->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
     };
     for (const auto &clear : {std::function<void()>(belowTheLast), std::function<void()>(ctrlClickOnTheSelected)}) {
         pick("Bank", "Login");
-        window->extraField->setFocus(Qt::TabFocusReason);
-        typeAtEnd(window->extraField, "!");
-        const std::string extra = window->extraField->text().toStdString();
+        extraField()->setFocus(Qt::TabFocusReason);
+        typeAtEnd(extraField(), "!");
+        const std::string extra = extraField()->text().toStdString();
         clear();
-        EXPECT_TRUE(window->itemList->selectedItems().isEmpty());
+        EXPECT_TRUE(itemList()->selectionModel()->selectedRows().isEmpty());
         EXPECT_EQ(item("Bank", "Login").Extra, extra);
-        EXPECT_FALSE(window->itemEditor->isEnabled());
-        EXPECT_TRUE(window->urlField->text().isEmpty());
-        EXPECT_TRUE(window->extraField->text().isEmpty());
-        EXPECT_FALSE(window->deleteItemToolAction->isEnabled());
-        EXPECT_FALSE(window->renameItemToolAction->isEnabled());
+        EXPECT_FALSE(editor()->isEnabled());
+        EXPECT_TRUE(urlField()->text().isEmpty());
+        EXPECT_TRUE(extraField()->text().isEmpty());
+        EXPECT_FALSE(deleteItemToolAction()->isEnabled());
+        EXPECT_FALSE(renameItemToolAction()->isEnabled());
     }
 }
 
@@ -494,69 +488,69 @@ TEST_F(VaultScreen, CommandsCommitTheFieldBeingEditedFirst) {
         {"rename group (tool button)",
          [&] {
              prompter.text("Bank2");
-             window->renameGroupToolAction->trigger();
+             renameGroupToolAction()->trigger();
          },
          "Bank2", "Login"},
         {"rename group (menu)",
          [&] {
              prompter.text("Bank");
-             window->renameGroupAction->trigger();
+             renameGroupAction()->trigger();
          },
          "Bank", "Login"},
         {"delete group, answered No",
          [&] {
              prompter.no();
-             window->deleteGroupToolAction->trigger();
+             deleteGroupToolAction()->trigger();
          },
          "Bank", "Login"},
         {"add group",
          [&] {
              prompter.text("Nieuw");
-             window->addGroupAction->trigger();
+             addGroupAction()->trigger();
          },
          "Bank", "Login"},
         {"add item",
          [&] {
              prompter.text("Nieuw");
-             window->addItemToolAction->trigger();
+             addItemToolAction()->trigger();
          },
          "Bank", "Login"},
         {"delete item, answered No",
          [&] {
              prompter.no();
-             window->deleteItemToolAction->trigger();
+             deleteItemToolAction()->trigger();
          },
          "Bank", "Login"},
         {"rename item",
          [&] {
              prompter.text("Inlog");
-             window->renameItemToolAction->trigger();
+             renameItemToolAction()->trigger();
          },
          "Bank", "Inlog"},
-        {"sort groups", [&] { window->sortGroupsToolAction->trigger(); }, "Bank", "Inlog"},
-        {"sort items", [&] { window->sortItemsAction->trigger(); }, "Bank", "Inlog"},
+        {"sort groups", [&] { sortGroupsToolAction()->trigger(); }, "Bank", "Inlog"},
+        {"sort items", [&] { sortItemsAction()->trigger(); }, "Bank", "Inlog"},
         {"move",
          [&] {
              prompter.yes();
-             window->itemDroppedOnGroup("Werk");
+             view()->moveSelectedItemTo("Werk");
          },
          "Werk", "Inlog"},
         {"search hit",
          [&] {
-             window->searchField->setText("intra.werk");
-             QTest::keyClick(window->searchField, Qt::Key_Return);
+             searchField()->setText("intra.werk");
+             QTest::keyClick(searchField(), Qt::Key_Return);
          },
          "Werk", "Inlog"},
-        {"language", [&] { window->dutchToolAction->trigger(); }, "Werk", "Inlog"},
+        {"language", [&] { dutchToolAction()->trigger(); }, "Werk", "Inlog"},
     };
     std::string group = "Bank", name = "Login";
     for (const Command &c : commands) {
         SCOPED_TRACE(c.what);
         pick(QString::fromStdString(group), QString::fromStdString(name));
-        window->extraField->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(window->extraField->hasFocus());
-        typeAtEnd(window->extraField, "!");
-        const std::string extra = window->extraField->text().toStdString();
+        extraField()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(extraField()->hasFocus());
+        typeAtEnd(extraField(), "!");
+        const std::string extra = extraField()->text().toStdString();
         c.run();
         group = c.group, name = c.item;
         EXPECT_EQ(item(group, name).Extra, extra);
@@ -574,11 +568,11 @@ TEST_F(VaultScreen, YesToSaveFirstThenNoSaveKeepsTheWindowAndTheVault) {
     };
     const std::pair<const char *, std::function<void()>> commands[] = {
         {"close", [&] { EXPECT_FALSE(window->close()); }},
-        {"New", [&] { window->newAction->trigger(); }},
-        {"Open", [&] { window->openToolAction->trigger(); }},
+        {"New", [&] { newAction()->trigger(); }},
+        {"Open", [&] { openToolAction()->trigger(); }},
     };
     pick("Bank", "Login");
-    visit(window->extraField, [&] { typeAtEnd(window->extraField, "yz"); });
+    visit(extraField(), [&] { typeAtEnd(extraField(), "yz"); });
     ASSERT_TRUE(modified());
     for (const auto &[what, command] : commands) {
         for (size_t f = 0; f < std::size(failures); ++f) {
@@ -601,80 +595,79 @@ TEST_F(VaultScreen, CaptionsFollowTheLanguageBothWays) {
         SCOPED_TRACE(T);
         const auto text = [T](int N) { return QString::fromUtf8(uiTextUtf8(T, N).data()); };
         const auto hint = [&](int N) { return text(N).remove('&'); };
-        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{window->newAction, 10},
-                                                                            {window->openAction, 20},
-                                                                            {window->openOldVersionAction, 22},
-                                                                            {window->saveAction, 30},
-                                                                            {window->exitAction, 50},
-                                                                            {window->addGroupAction, 110},
-                                                                            {window->deleteGroupAction, 120},
-                                                                            {window->renameGroupAction, 125},
-                                                                            {window->sortGroupsAction, 130},
-                                                                            {window->addItemAction, 210},
-                                                                            {window->deleteItemAction, 220},
-                                                                            {window->renameItemAction, 225},
-                                                                            {window->sortItemsAction, 230},
-                                                                            {window->dutchAction, 311},
-                                                                            {window->englishAction, 312},
-                                                                            {window->copyAction, 450},
-                                                                            {window->pasteAction, 460},
-                                                                            {window->selectAllAction, 470},
-                                                                            {window->loginAction, 800}})
+        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{newAction(), 10},
+                                                                            {openAction(), 20},
+                                                                            {openOldVersionAction(), 22},
+                                                                            {saveAction(), 30},
+                                                                            {exitAction(), 50},
+                                                                            {addGroupAction(), 110},
+                                                                            {deleteGroupAction(), 120},
+                                                                            {renameGroupAction(), 125},
+                                                                            {sortGroupsAction(), 130},
+                                                                            {addItemAction(), 210},
+                                                                            {deleteItemAction(), 220},
+                                                                            {renameItemAction(), 225},
+                                                                            {sortItemsAction(), 230},
+                                                                            {dutchAction(), 311},
+                                                                            {englishAction(), 312},
+                                                                            {copyAction(), 450},
+                                                                            {pasteAction(), 460},
+                                                                            {selectAllAction(), 470},
+                                                                            {loginAction(), 800}})
             EXPECT_EQ(a->text(), text(N)) << a->objectName().toStdString();
-        for (auto [m, N] : std::initializer_list<std::pair<QMenu *, int>>{{window->fileMenu, 0},
-                                                                          {window->groupsMenu, 100},
-                                                                          {window->itemsMenu, 200},
-                                                                          {window->settingsMenu, 300}})
+        for (auto [m, N] : std::initializer_list<std::pair<QMenu *, int>>{
+                 {fileMenu(), 0}, {groupsMenu(), 100}, {itemsMenu(), 200}, {settingsMenu(), 300}})
             EXPECT_EQ(m->title(), text(N));
-        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{window->newToolAction, 10},
-                                                                            {window->openToolAction, 20},
-                                                                            {window->saveToolAction, 30},
-                                                                            {window->addGroupToolAction, 111},
-                                                                            {window->deleteGroupToolAction, 121},
-                                                                            {window->renameGroupToolAction, 128},
-                                                                            {window->sortGroupsToolAction, 131},
-                                                                            {window->addItemToolAction, 211},
-                                                                            {window->deleteItemToolAction, 221},
-                                                                            {window->renameItemToolAction, 228},
-                                                                            {window->sortItemsToolAction, 231},
-                                                                            {window->dutchToolAction, 311},
-                                                                            {window->englishToolAction, 312},
-                                                                            {window->exitToolAction, 50}})
+        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{newToolAction(), 10},
+                                                                            {openToolAction(), 20},
+                                                                            {saveToolAction(), 30},
+                                                                            {addGroupToolAction(), 111},
+                                                                            {deleteGroupToolAction(), 121},
+                                                                            {renameGroupToolAction(), 128},
+                                                                            {sortGroupsToolAction(), 131},
+                                                                            {addItemToolAction(), 211},
+                                                                            {deleteItemToolAction(), 221},
+                                                                            {renameItemToolAction(), 228},
+                                                                            {sortItemsToolAction(), 231},
+                                                                            {dutchToolAction(), 311},
+                                                                            {englishToolAction(), 312},
+                                                                            {exitToolAction(), 50}})
             EXPECT_EQ(a->toolTip(), hint(N)) << a->objectName().toStdString();
-        auto *p = window->itemEditor;
-        for (auto [l, N] : std::initializer_list<std::pair<QLabel *, int>>{{p->urlLabel, 500},
-                                                                           {p->userNameLabel, 510},
-                                                                           {p->passwordLabel, 520},
-                                                                           {p->excludedCharactersLabel, 525},
-                                                                           {p->notesLabel, 530},
-                                                                           {p->expiryCaption, 2950}})
+        for (auto [l, N] :
+             std::initializer_list<std::pair<QLabel *, int>>{{child<QLabel>("urlLabel"), 500},
+                                                             {child<QLabel>("userNameLabel"), 510},
+                                                             {child<QLabel>("passwordLabel"), 520},
+                                                             {child<QLabel>("excludedCharactersLabel"), 525},
+                                                             {child<QLabel>("notesLabel"), 530},
+                                                             {child<QLabel>("expiryCaption"), 2950}})
             EXPECT_EQ(l->text(), text(N));
-        for (auto [b, N] : std::initializer_list<std::pair<QToolButton *, int>>{{p->copyUrlButton, 600},
-                                                                                {p->copyUserNameButton, 610},
-                                                                                {p->copyPasswordButton, 620},
-                                                                                {p->copyExtraButton, 600},
-                                                                                {p->showPasswordButton, 630},
-                                                                                {p->chooseDateButton, 2905},
-                                                                                {p->deleteDateButton, 2910}})
+        for (auto [b, N] :
+             std::initializer_list<std::pair<QToolButton *, int>>{{child<QToolButton>("copyUrlButton"), 600},
+                                                                  {child<QToolButton>("copyUserNameButton"), 610},
+                                                                  {child<QToolButton>("copyPasswordButton"), 620},
+                                                                  {child<QToolButton>("copyExtraButton"), 600},
+                                                                  {child<QToolButton>("showPasswordButton"), 630},
+                                                                  {child<QToolButton>("chooseDateButton"), 2905},
+                                                                  {child<QToolButton>("deleteDateButton"), 2910}})
             EXPECT_EQ(b->toolTip(), text(N)) << b->objectName().toStdString();
-        EXPECT_EQ(p->chooseDateButton->text(), text(2900));
-        EXPECT_EQ(p->pages->tabText(0), text(490));
-        EXPECT_EQ(p->pages->tabText(1), text(495));
-        EXPECT_EQ(window->groupsBox->title(), text(100));
-        EXPECT_EQ(window->itemsBox->title(), text(200));
-        EXPECT_EQ(p->extraLabel->text(), "Extra");
-        EXPECT_EQ(window->dutchAction->isChecked(), T == C_NL);
-        EXPECT_EQ(window->englishAction->isChecked(), T == C_UK);
-        EXPECT_EQ(window->bruteForceStatus->text(), "Brute Force Protection = " + text(2694));
+        EXPECT_EQ(child<QToolButton>("chooseDateButton")->text(), text(2900));
+        EXPECT_EQ(child<QTabWidget>("pages")->tabText(0), text(490));
+        EXPECT_EQ(child<QTabWidget>("pages")->tabText(1), text(495));
+        EXPECT_EQ(groupsBox()->title(), text(100));
+        EXPECT_EQ(itemsBox()->title(), text(200));
+        EXPECT_EQ(child<QLabel>("extraLabel")->text(), "Extra");
+        EXPECT_EQ(dutchAction()->isChecked(), T == C_NL);
+        EXPECT_EQ(englishAction()->isChecked(), T == C_UK);
+        EXPECT_EQ(bruteForceStatus()->text(), "Brute Force Protection = " + text(2694));
     };
     check(C_UK);
-    window->dutchToolAction->trigger();
+    dutchToolAction()->trigger();
     check(C_NL);
-    EXPECT_EQ(window->copyAction->text(), QString::fromUtf8("Kopi\xc3\xabren (CTRL+C)"));
-    EXPECT_EQ(window->exitToolAction->toolTip(), "Afsluiten");
-    window->englishToolAction->trigger();
+    EXPECT_EQ(copyAction()->text(), QString::fromUtf8("Kopi\xc3\xabren (CTRL+C)"));
+    EXPECT_EQ(exitToolAction()->toolTip(), "Afsluiten");
+    englishToolAction()->trigger();
     check(C_UK);
-    EXPECT_EQ(window->exitToolAction->toolTip(), "Exit");
+    EXPECT_EQ(exitToolAction()->toolTip(), "Exit");
 }
 
 } // namespace

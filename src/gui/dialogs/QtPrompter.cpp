@@ -20,17 +20,22 @@ QString q(const std::string &s) {
 
 } // namespace
 
-QtPrompter::QtPrompter(QWidget *window, const int &language, NewPasswordDialog &newPasswordDialog, Diagnostics &diag)
-    : m_window(window), m_language(language), m_newPasswordDialog(newPasswordDialog), m_diag(diag) {}
+QtPrompter::QtPrompter(QWidget *window, NewPasswordDialog &newPasswordDialog)
+    : m_window(window), m_newPasswordDialog(newPasswordDialog) {}
+
+void QtPrompter::attach(const int &language, Diagnostics &diag) {
+    m_language = &language;
+    m_diag = &diag;
+}
 
 bool QtPrompter::askLine(const std::string &caption, const std::string &prompt, bool isMasked, QString &S) {
-    m_diag.debugEntry("InputForm", "Start");
-    m_diag.debugEntry("InputForm", "before ShowModal");
+    m_diag->debugEntry("InputForm", "Start");
+    m_diag->debugEntry("InputForm", "before ShowModal");
     InputHooks hooks;
-    hooks.debugEntry = [this](const char *origin, const char *message) { m_diag.debugEntry(origin, message); };
-    const bool ok = askInput(m_window, m_language, q(caption), q(prompt), isMasked, S, hooks);
-    m_diag.debugEntry("InputForm", "after ShowModal");
-    m_diag.debugEntry("InputForm", "Klaar");
+    hooks.debugEntry = [this](const char *origin, const char *message) { m_diag->debugEntry(origin, message); };
+    const bool ok = askInput(m_window, *m_language, q(caption), q(prompt), isMasked, S, hooks);
+    m_diag->debugEntry("InputForm", "after ShowModal");
+    m_diag->debugEntry("InputForm", "Klaar");
     return ok;
 }
 
@@ -39,7 +44,7 @@ void QtPrompter::tell(const std::string &text) {
 }
 
 bool QtPrompter::confirm(const std::string &caption, const std::string &question) {
-    return askConfirmation(m_window, m_language, q(caption), q(question));
+    return askConfirmation(m_window, *m_language, q(caption), q(question));
 }
 
 std::optional<std::string> QtPrompter::askText(const std::string &caption, const std::string &prompt,

@@ -16,7 +16,10 @@ class NewPasswordDialog;
 // for vault files, all modal on top of the main window and in the current language.
 class QtPrompter : public Prompter {
 public:
-    QtPrompter(QWidget *window, const int &language, NewPasswordDialog &newPasswordDialog, Diagnostics &diag);
+    QtPrompter(QWidget *window, NewPasswordDialog &newPasswordDialog);
+    // The language of the questions and the debug file of the input dialog, which the application that asks the
+    // questions owns.
+    void attach(const int &language, Diagnostics &diag);
 
     void tell(const std::string &text) override;
     bool confirm(const std::string &caption, const std::string &question) override;
@@ -33,9 +36,9 @@ private:
     bool askLine(const std::string &caption, const std::string &prompt, bool isMasked, QString &S);
 
     QPointer<QWidget> m_window;
-    const int &m_language;
     NewPasswordDialog &m_newPasswordDialog;
-    Diagnostics &m_diag;
+    const int *m_language = nullptr;
+    Diagnostics *m_diag = nullptr;
 };
 
 } // namespace rv

@@ -1,15 +1,27 @@
 #include "gui/vault/ItemEditor.h"
 
+#include "app/Application.h"
+#include "app/Messages.h"
+#include "app/TextTable.h"
+#include "base/Dates.h"
+#include "gui/UiText.h"
 #include "gui/vault/PasswordField.h"
+#include "vault/RecordText.h"
+#include "vault/VaultEditing.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,18 +42,36 @@ QToolButton *button(QWidget *owner, const char *name, const QString &text) {
     return b;
 }
 
+QString q(const std::string &s) {
+    return QString::fromStdString(s);
+}
+
+// The lines of the notes: a line ends at CR, LF or CR LF, as in the record text that stores them.
+QStringList noteLines(const QString &text) {
+    if (text.isEmpty()) return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    if (lines.size() > 1 && lines.back().isEmpty()) lines.pop_back();
+    return lines;
+}
+
+// The date label of an item without an expiry date.
+QString noDate() {
+    return q(dateText(0));
+}
+
 } // namespace
 
-ItemEditor::ItemEditor(QWidget *parent) : QWidget(parent) {
+ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_app(app) {
     setObjectName(QStringLiteral("itemEditor"));
-    pages = make<QTabWidget>(this, "pages");
-    firstPage = make<QWidget>(this, "firstPage");
-    secondPage = make<QWidget>(this, "secondPage");
-    pages->addTab(firstPage, QString());
-    pages->addTab(secondPage, QString());
+    m_pages = make<QTabWidget>(this, "pages");
+    m_firstPage = make<QWidget>(this, "firstPage");
+    m_secondPage = make<QWidget>(this, "secondPage");
+    m_pages->addTab(m_firstPage, QString());
+    m_pages->addTab(m_secondPage, QString());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pages);
+    outer->addWidget(m_pages);
 
     auto *fields = new QGridLayout;
     int row = 0;
@@ -55,68 +85,71 @@ ItemEditor::ItemEditor(QWidget *parent) : QWidget(parent) {
         right->addStretch();
         fields->addLayout(right, row++, 1);
     };
-    urlLabel = make<QLabel>(firstPage, "urlLabel");
-    urlField = make<QLineEdit>(firstPage, "urlField");
-    copyUrlButton = button(firstPage, "copyUrlButton", QStringLiteral("C"));
-    line(urlLabel, urlField, {copyUrlButton});
-    userNameLabel = make<QLabel>(firstPage, "userNameLabel");
-    userNameField = make<QLineEdit>(firstPage, "userNameField");
-    copyUserNameButton = button(firstPage, "copyUserNameButton", QStringLiteral("C"));
-    line(userNameLabel, userNameField, {copyUserNameButton});
-    passwordLabel = make<QLabel>(firstPage, "passwordLabel");
-    passwordField = make<PasswordField>(firstPage, "passwordField");
-    copyPasswordButton = button(firstPage, "copyPasswordButton", QStringLiteral("C"));
-    showPasswordButton = button(firstPage, "showPasswordButton", QStringLiteral("..."));
-    showPasswordButton->setCheckable(true);
-    showPasswordButton->setChecked(true);
-    line(passwordLabel, passwordField, {copyPasswordButton, showPasswordButton});
-    excludedCharactersLabel = make<QLabel>(firstPage, "excludedCharactersLabel");
-    excludedCharactersField = make<QLineEdit>(firstPage, "excludedCharactersField");
-    excludedCharactersField->setReadOnly(true);
-    excludedCharactersButton = button(firstPage, "excludedCharactersButton", QStringLiteral("T"));
-    line(excludedCharactersLabel, excludedCharactersField, {excludedCharactersButton});
-    extraLabel = make<QLabel>(firstPage, "extraLabel");
-    extraLabel->setText(QStringLiteral("Extra"));
-    extraField = make<QLineEdit>(firstPage, "extraField");
-    copyExtraButton = button(firstPage, "copyExtraButton", QStringLiteral("C"));
-    line(extraLabel, extraField, {copyExtraButton});
-    loginSequenceLabel = make<QLabel>(firstPage, "loginSequenceLabel");
-    loginSequenceLabel->setText(QStringLiteral("Login sequence"));
-    loginSequenceEdit = make<QPlainTextEdit>(firstPage, "loginSequenceEdit");
-    loginSequenceEdit->setReadOnly(true);
-    loginSequenceEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    loginSequenceEdit->setMaximumHeight(90);
-    line(loginSequenceLabel, loginSequenceEdit, {});
+    m_urlLabel = make<QLabel>(m_firstPage, "urlLabel");
+    m_urlField = make<QLineEdit>(m_firstPage, "urlField");
+    m_copyUrlButton = button(m_firstPage, "copyUrlButton", QStringLiteral("C"));
+    line(m_urlLabel, m_urlField, {m_copyUrlButton});
+    m_userNameLabel = make<QLabel>(m_firstPage, "userNameLabel");
+    m_userNameField = make<QLineEdit>(m_firstPage, "userNameField");
+    m_copyUserNameButton = button(m_firstPage, "copyUserNameButton", QStringLiteral("C"));
+    line(m_userNameLabel, m_userNameField, {m_copyUserNameButton});
+    m_passwordLabel = make<QLabel>(m_firstPage, "passwordLabel");
+    m_passwordField = make<PasswordField>(m_firstPage, "passwordField");
+    m_copyPasswordButton = button(m_firstPage, "copyPasswordButton", QStringLiteral("C"));
+    m_showPasswordButton = button(m_firstPage, "showPasswordButton", QStringLiteral("..."));
+    m_showPasswordButton->setCheckable(true);
+    m_showPasswordButton->setChecked(true);
+    line(m_passwordLabel, m_passwordField, {m_copyPasswordButton, m_showPasswordButton});
+    m_excludedCharactersLabel = make<QLabel>(m_firstPage, "excludedCharactersLabel");
+    m_excludedCharactersField = make<QLineEdit>(m_firstPage, "excludedCharactersField");
+    m_excludedCharactersField->setReadOnly(true);
+    m_excludedCharactersButton = button(m_firstPage, "excludedCharactersButton", QStringLiteral("T"));
+    line(m_excludedCharactersLabel, m_excludedCharactersField, {m_excludedCharactersButton});
+    m_extraLabel = make<QLabel>(m_firstPage, "extraLabel");
+    m_extraLabel->setText(QStringLiteral("Extra"));
+    m_extraField = make<QLineEdit>(m_firstPage, "extraField");
+    m_copyExtraButton = button(m_firstPage, "copyExtraButton", QStringLiteral("C"));
+    line(m_extraLabel, m_extraField, {m_copyExtraButton});
+    m_loginSequenceLabel = make<QLabel>(m_firstPage, "loginSequenceLabel");
+    m_loginSequenceLabel->setText(QStringLiteral("Login sequence"));
+    m_loginSequenceEdit = make<QPlainTextEdit>(m_firstPage, "loginSequenceEdit");
+    m_loginSequenceEdit->setReadOnly(true);
+    m_loginSequenceEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_loginSequenceEdit->setMaximumHeight(90);
+    line(m_loginSequenceLabel, m_loginSequenceEdit, {});
     fields->setColumnStretch(0, 1);
 
     m_expiryBlock = new QWidget(this);
     auto *date = new QHBoxLayout(m_expiryBlock);
     date->setContentsMargins(0, 0, 0, 0);
-    expiryCaption = make<QLabel>(m_expiryBlock, "expiryCaption");
-    expiryDateLabel = make<QLabel>(m_expiryBlock, "expiryDateLabel");
-    deleteDateButton = button(m_expiryBlock, "deleteDateButton", QString());
-    deleteDateButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    chooseDateButton = button(m_expiryBlock, "chooseDateButton", QString());
-    chooseDateButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    date->addWidget(expiryCaption);
-    date->addWidget(expiryDateLabel);
+    m_expiryCaption = make<QLabel>(m_expiryBlock, "expiryCaption");
+    m_expiryDateLabel = make<QLabel>(m_expiryBlock, "expiryDateLabel");
+    m_deleteDateButton = button(m_expiryBlock, "deleteDateButton", QString());
+    m_deleteDateButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_chooseDateButton = button(m_expiryBlock, "chooseDateButton", QString());
+    m_chooseDateButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    date->addWidget(m_expiryCaption);
+    date->addWidget(m_expiryDateLabel);
     date->addStretch();
-    date->addWidget(deleteDateButton);
-    date->addWidget(chooseDateButton);
+    date->addWidget(m_deleteDateButton);
+    date->addWidget(m_chooseDateButton);
 
     m_notesBlock = new QWidget(this);
     auto *notes = new QVBoxLayout(m_notesBlock);
     notes->setContentsMargins(0, 0, 0, 0);
-    notesLabel = make<QLabel>(m_notesBlock, "notesLabel");
-    notesEdit = make<QPlainTextEdit>(m_notesBlock, "notesEdit");
-    notesEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    notes->addWidget(notesLabel);
-    notes->addWidget(notesEdit, 1);
+    m_notesLabel = make<QLabel>(m_notesBlock, "notesLabel");
+    m_notesEdit = make<QPlainTextEdit>(m_notesBlock, "notesEdit");
+    m_notesEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    notes->addWidget(m_notesLabel);
+    notes->addWidget(m_notesEdit, 1);
 
-    m_firstPageLayout = new QVBoxLayout(firstPage);
+    m_firstPageLayout = new QVBoxLayout(m_firstPage);
     m_firstPageLayout->addLayout(fields);
-    m_secondPageLayout = new QVBoxLayout(secondPage);
+    m_secondPageLayout = new QVBoxLayout(m_secondPage);
     relayout(height());
+    setMinimumWidth(150);
+    connectFields();
+    clearFields(false);
 }
 
 ItemEditor::Layout ItemEditor::placementFor(int H) {
@@ -141,20 +174,337 @@ void ItemEditor::relayout(int H) {
 
     QVBoxLayout *dateLayout = p == Layout::AllOnSecondPage ? m_secondPageLayout : m_firstPageLayout;
     QVBoxLayout *notesLayout = p == Layout::AllOnFirstPage ? m_firstPageLayout : m_secondPageLayout;
-    m_expiryBlock->setParent(dateLayout == m_firstPageLayout ? firstPage : secondPage);
-    m_notesBlock->setParent(notesLayout == m_firstPageLayout ? firstPage : secondPage);
+    m_expiryBlock->setParent(dateLayout == m_firstPageLayout ? m_firstPage : m_secondPage);
+    m_notesBlock->setParent(notesLayout == m_firstPageLayout ? m_firstPage : m_secondPage);
     dateLayout->addWidget(m_expiryBlock);
     notesLayout->addWidget(m_notesBlock, 1);
     if (notesLayout != m_firstPageLayout) m_firstPageLayout->addStretch();
     if (m_secondPageLayout->count() > 0 && notesLayout != m_secondPageLayout) m_secondPageLayout->addStretch();
     m_expiryBlock->show();
     m_notesBlock->show();
-    pages->setTabVisible(1, p != Layout::AllOnFirstPage);
+    m_pages->setTabVisible(1, p != Layout::AllOnFirstPage);
 }
 
 void ItemEditor::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     relayout(event->size().height());
+}
+
+std::string ItemEditor::text(int n) const {
+    return std::string(uiTextUtf8(m_app.settings.language, n));
+}
+
+void ItemEditor::connectFields() {
+    for (QWidget *field : std::initializer_list<QWidget *>{m_urlField, m_userNameField, m_passwordField,
+                                                           m_excludedCharactersField, m_extraField, m_notesEdit})
+        field->installEventFilter(this);
+
+    connect(m_copyUrlButton, &QToolButton::clicked, this, [this] { copyField(m_urlField); });
+    connect(m_copyUserNameButton, &QToolButton::clicked, this, [this] { copyField(m_userNameField); });
+    connect(m_copyPasswordButton, &QToolButton::clicked, this, [this] { copyField(m_passwordField); });
+    connect(m_copyExtraButton, &QToolButton::clicked, this, [this] { copyField(m_extraField); });
+    connect(m_showPasswordButton, &QToolButton::toggled, this, [this] { togglePasswordShown(); });
+    connect(m_chooseDateButton, &QToolButton::clicked, this, [this] { chooseExpiryDate(); });
+    connect(m_deleteDateButton, &QToolButton::clicked, this, [this] { deleteExpiryDate(); });
+    // The excluded-characters dialog comes with the password generator.
+    m_excludedCharactersButton->setEnabled(false);
+
+    m_fieldContextMenu = new QMenu(this);
+    m_fieldContextMenu->setObjectName(QStringLiteral("fieldContextMenu"));
+    m_copyAction = m_fieldContextMenu->addAction(QString());
+    m_pasteAction = m_fieldContextMenu->addAction(QString());
+    m_fieldContextMenu->addSeparator();
+    m_selectAllAction = m_fieldContextMenu->addAction(QString());
+    m_copyAction->setObjectName(QStringLiteral("copyAction"));
+    m_pasteAction->setObjectName(QStringLiteral("pasteAction"));
+    m_selectAllAction->setObjectName(QStringLiteral("selectAllAction"));
+    const auto editedField = [this]() -> QLineEdit * {
+        auto *field = qobject_cast<QLineEdit *>(m_popupField);
+        if (field) field->setFocus(Qt::OtherFocusReason);
+        return field;
+    };
+    connect(m_copyAction, &QAction::triggered, this, [this, editedField] {
+        QLineEdit *field = editedField();
+        if (!field) return;
+        const std::string selection = field->selectedText().toStdString();
+        // Copying from the other fields through the menu leaves a pending removal running: it will find other
+        // content and leave it.
+        if (field == m_passwordField)
+            copyPassword(selection);
+        else
+            m_app.clipboard().setText(selection, false);
+    });
+    connect(m_pasteAction, &QAction::triggered, this, [this, editedField] {
+        if (QLineEdit *field = editedField()) field->insert(q(m_app.clipboard().text()));
+    });
+    connect(m_selectAllAction, &QAction::triggered, this, [editedField] {
+        if (QLineEdit *field = editedField()) field->selectAll();
+    });
+    for (QWidget *field : std::initializer_list<QWidget *>{m_urlField, m_userNameField, m_passwordField, m_extraField,
+                                                           m_loginSequenceEdit}) {
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(field, &QWidget::customContextMenuRequested, this,
+                [this, field](const QPoint &pos) { showContextMenu(field, pos); });
+    }
+
+    // The clipboard notices stand in the status bar, where they never take the focus from what the user is typing.
+    m_clipboardNotice = new QLabel(this);
+    m_clipboardNotice->setObjectName(QStringLiteral("clipboardNotice"));
+    m_clipboardTimer = new QTimer(this);
+    m_clipboardTimer->setObjectName(QStringLiteral("clipboardTimer"));
+    m_clipboardTimer->setSingleShot(true);
+    connect(m_clipboardTimer, &QTimer::timeout, this, [this] { clipboardTimerFired(); });
+    m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setInterval(1000);
+    connect(m_countdownTimer, &QTimer::timeout, this, [this] { showClipboardState(); });
+}
+
+void ItemEditor::showContextMenu(QWidget *field, const QPoint &pos) {
+    m_popupField = field;
+    const bool editable = field != m_loginSequenceEdit;
+    for (QAction *a : {m_copyAction, m_pasteAction, m_selectAllAction})
+        a->setEnabled(editable);
+    m_fieldContextMenu->popup(field->mapToGlobal(pos));
+}
+
+void ItemEditor::clearFields(bool enabled) {
+    m_focusField = nullptr; // emptying the fields is no edit
+    for (QLineEdit *e : {m_urlField, m_userNameField, m_passwordField, m_excludedCharactersField, m_extraField})
+        e->clear();
+    m_loginSequenceEdit->clear();
+    m_notesEdit->clear();
+    if (!enabled) {
+        m_expiryDateLabel->clear();
+        m_expiryDateLabel->setStyleSheet(QString());
+    }
+    setEnabled(enabled);
+}
+
+void ItemEditor::show(const Item *item) {
+    // The editor follows the choice: with no item chosen there is nothing to show or to edit. A pending edit was
+    // committed when the field lost the focus to the list.
+    clearFields(item != nullptr);
+    if (!item) return;
+    m_urlField->setText(q(item->URL));
+    m_userNameField->setText(q(item->userName));
+    m_passwordField->setText(q(item->password));
+    m_excludedCharactersField->setText(q(item->excludedCharacters));
+    m_extraField->setText(q(item->Extra));
+    m_loginSequenceEdit->setPlainText(q(item->loginSequence));
+    m_expiryDateLabel->setText(q(dateText(item->expiryDate)));
+    QStringList notes;
+    if (item->notes)
+        for (const auto &line : *item->notes)
+            notes << q(line);
+    m_notesEdit->setPlainText(notes.join(QLatin1Char('\n')));
+    checkExpiry();
+}
+
+void ItemEditor::commitFields() {
+    Item *item = m_currentItem ? m_currentItem() : nullptr;
+    if (!item) return;
+    // A field that still holds a line break (committed by the date buttons while it had the focus) gets the item's
+    // value back.
+    for (auto [field, value] : std::initializer_list<std::pair<QLineEdit *, const std::string *>>{
+             {m_urlField, &item->URL},
+             {m_userNameField, &item->userName},
+             {m_passwordField, &item->password},
+             {m_excludedCharactersField, &item->excludedCharacters},
+             {m_extraField, &item->Extra}})
+        keepSingleLine(field, q(*value));
+    item->URL = m_urlField->text().toStdString();
+    item->userName = m_userNameField->text().toStdString();
+    // The breach check of a changed user name (m_userNameExit) comes with the breach check feature.
+    item->password = m_passwordField->text().toStdString();
+    item->excludedCharacters = m_excludedCharactersField->text().toStdString();
+    item->Extra = m_extraField->text().toStdString();
+    item->loginSequence = m_loginSequenceEdit->toPlainText().toStdString();
+    item->expiryDate = parseDate(m_expiryDateLabel->text().toStdString()).value_or(0);
+    checkExpiry();
+    std::vector<std::string> notes;
+    for (const QString &line : noteLines(m_notesEdit->toPlainText()))
+        notes.push_back(line.toStdString());
+    item->notes = std::move(notes);
+    emit modified();
+}
+
+void ItemEditor::commitPendingEdit() {
+    QWidget *field = m_focusField;
+    if (!field) return;
+    if (field == m_notesEdit) {
+        commitFields();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field);
+               edit && keepSingleLine(edit, m_enteredText) && edit->text() != m_enteredText) {
+        m_userNameExit = edit == m_userNameField;
+        commitFields();
+        m_userNameExit = false;
+        m_enteredText = edit->text();
+    }
+}
+
+bool ItemEditor::keepSingleLine(QLineEdit *field, const QString &previous) {
+    const QString text = field->text();
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) return true;
+    if (const auto line = singleLine(text.toStdString())) {
+        field->setText(q(*line));
+        return true;
+    }
+    field->setText(previous);
+    m_app.prompter().tell(lineBreakInFieldText(m_app.settings.language));
+    return false;
+}
+
+bool ItemEditor::eventFilter(QObject *object, QEvent *event) {
+    auto *field = qobject_cast<QWidget *>(object);
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Coming back from another window or a menu is no entering of the field.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            m_focusField = field;
+            if (auto *edit = qobject_cast<QLineEdit *>(field)) m_enteredText = edit->text();
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && field == m_focusField) {
+            commitPendingEdit();
+            m_focusField = nullptr;
+        }
+    } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+               field == m_passwordField &&
+               (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) ||
+                static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cut))) {
+        // Copying or cutting the password (Ctrl+C, Ctrl+X, Shift+Del, ...) goes the way of the copy command, marked
+        // as secret and removed in time, and never the field's own way.
+        if (event->type() == QEvent::KeyPress) {
+            m_popupField = m_passwordField;
+            m_copyAction->trigger();
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cut) && m_passwordField->hasSelectedText())
+                m_passwordField->del();
+        }
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(object, event);
+}
+
+void ItemEditor::checkExpiry() {
+    const QString label = m_expiryDateLabel->text();
+    const auto colour = [this](const char *css) { m_expiryDateLabel->setStyleSheet(QString::fromLatin1(css)); };
+    if (label == noDate() || label.isEmpty()) {
+        colour("");
+        return;
+    }
+    const QDate today = m_app.clock().now().date();
+    const double D = parseDate(label.toStdString()).value_or(0);
+    const ExpiryState state = expiryState(D, today);
+    if (state == ExpiryState::NoDate || state == ExpiryState::NotDue) {
+        colour("");
+        return;
+    }
+    colour(state == ExpiryState::Expired ? "color: #ff0000; font-weight: bold;" : "color: #ff00ff; font-weight: bold;");
+    // The label shows the item's own date: both callers have just filled it from the item or written it back.
+    if (Item *item = m_currentItem ? m_currentItem() : nullptr)
+        if (const int N = rv::checkExpiry(*item, today, m_app.settings.expiryMessages)) m_app.prompter().tell(text(N));
+}
+
+void ItemEditor::copyField(QLineEdit *field) {
+    const std::string t = field->text().toStdString();
+    if (field == m_passwordField) {
+        copyPassword(t);
+    } else {
+        m_clipboardTimer->stop();
+        m_app.clipboardTimer.copyText(t);
+        showClipboardState();
+    }
+}
+
+void ItemEditor::copyPassword(const std::string &text) {
+    m_clipboardTimer->start(m_app.clipboardTimer.copyPassword(text));
+    m_countdownTimer->start();
+    showClipboardState();
+}
+
+void ItemEditor::showClipboardState() {
+    if (!m_app.clipboardTimer.passwordOnClipboard()) {
+        m_countdownTimer->stop();
+        if (m_clipboardNotice->text() != q(text(6000))) m_clipboardNotice->clear();
+        return;
+    }
+    const int seconds = (m_app.clipboardTimer.remaining() + 999) / 1000;
+    if (m_app.settings.messageLevel == 2)
+        m_clipboardNotice->setText(q(clipboardCountdownText(m_app.settings.language, seconds)));
+}
+
+void ItemEditor::clipboardTimerFired() {
+    bool removed = false;
+    const int rest = m_app.clipboardTimer.clipboardTimerFired(removed);
+    if (rest > 0) {
+        m_clipboardTimer->start(rest);
+        showClipboardState();
+        return;
+    }
+    m_countdownTimer->stop();
+    m_clipboardNotice->clear();
+    // A notice in the status bar, never a message box: a box would raise the window and take the keys the user is
+    // typing into another program.
+    if (removed && m_app.settings.messageLevel == 2) {
+        const QString notice = q(text(6000));
+        m_clipboardNotice->setText(notice);
+        QTimer::singleShot(10000, m_clipboardNotice, [this, notice] {
+            if (m_clipboardNotice->text() == notice) m_clipboardNotice->clear();
+        });
+    }
+}
+
+void ItemEditor::stopClipboardTimers() {
+    m_clipboardTimer->stop();
+    m_countdownTimer->stop();
+}
+
+void ItemEditor::togglePasswordShown() {
+    m_passwordField->setEchoMode(m_showPasswordButton->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+    m_passwordField->setFocus(Qt::OtherFocusReason);
+}
+
+void ItemEditor::chooseExpiryDate() {
+    const auto current = parseDate(m_expiryDateLabel->text().toStdString());
+    const QDate start = m_expiryDateLabel->text() != noDate() && current && *current != 0
+                            ? dateOfDayNumber(static_cast<int64_t>(*current))
+                            : m_app.clock().now().date();
+    const auto chosen = m_app.prompter().chooseDate(start);
+    if (!chosen) return;
+    m_expiryDateLabel->setText(q(dateText(static_cast<double>(dayNumber(*chosen)))));
+    commitFields();
+}
+
+void ItemEditor::deleteExpiryDate() {
+    if (m_expiryDateLabel->text() == noDate()) return;
+    if (!m_app.prompter().confirm(text(920), "Weet u zeker dat u de datum wilt weghalen?")) return;
+    m_expiryDateLabel->setText(noDate());
+    commitFields();
+}
+
+void ItemEditor::retranslate(int language) {
+    const auto t = [language](int n) { return uiText(language, n); };
+    m_copyAction->setText(t(450));
+    m_pasteAction->setText(t(460));
+    m_selectAllAction->setText(t(470));
+    m_pages->setTabText(0, t(490));
+    m_pages->setTabText(1, t(495));
+    m_notesLabel->setText(t(530));
+    m_urlLabel->setText(t(500));
+    m_userNameLabel->setText(t(510));
+    m_passwordLabel->setText(t(520));
+    m_excludedCharactersLabel->setText(t(525));
+    m_copyUrlButton->setToolTip(t(600));
+    m_copyUserNameButton->setToolTip(t(610));
+    m_copyPasswordButton->setToolTip(t(620));
+    m_copyExtraButton->setToolTip(t(600));
+    m_showPasswordButton->setToolTip(t(630));
+    m_expiryCaption->setText(t(2950));
+    m_chooseDateButton->setText(t(2900));
+    m_chooseDateButton->setToolTip(t(2905));
+    m_deleteDateButton->setToolTip(t(2910));
 }
 
 } // namespace rv

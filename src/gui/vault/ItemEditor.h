@@ -2,22 +2,32 @@
 
 #include <QWidget>
 
-class QGridLayout;
+#include <functional>
+#include <string>
+
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace rv {
 
-// The detail panel (itemEditor) of the main window: the fields of the selected item on two pages. Only controls and
-// their placement live here; the main window fills the fields and handles their events.
+class Application;
+struct Item;
+
+// The fields of the chosen item on two pages: URL, user name, password, excluded characters, extra, login
+// sequence, expiry date and notes. A field is stored in the item when the user leaves it (or before any command,
+// through commitPendingEdit); the "C" buttons copy a field, a copied password leaving the clipboard again after 30
+// seconds with a countdown in the clipboard notice.
 class ItemEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit ItemEditor(QWidget *parent = nullptr);
+    ItemEditor(Application &app, QWidget *parent = nullptr);
 
     // Where the expiry controls and the notes stand for a panel height H: below 458 both on the second page; from
     // 458 the expiry controls on the first page and the notes on the second; from 620 both on the first page and
@@ -27,38 +37,94 @@ public:
     void relayout(int H);
     Layout placement() const { return m_placement; }
 
-    QTabWidget *pages;
-    QWidget *firstPage;
-    QWidget *secondPage;
-    QLabel *urlLabel;
-    QLineEdit *urlField;
-    QToolButton *copyUrlButton;
-    QLabel *userNameLabel;
-    QLineEdit *userNameField;
-    QToolButton *copyUserNameButton;
-    QLabel *passwordLabel;
-    QLineEdit *passwordField;
-    QToolButton *copyPasswordButton;
-    QToolButton *showPasswordButton;
-    QLabel *excludedCharactersLabel;
-    QLineEdit *excludedCharactersField;
-    QToolButton *excludedCharactersButton;
-    QLabel *extraLabel;
-    QLineEdit *extraField;
-    QToolButton *copyExtraButton;
-    QLabel *loginSequenceLabel;
-    QPlainTextEdit *loginSequenceEdit;
-    QLabel *expiryCaption;
-    QLabel *expiryDateLabel;
-    QToolButton *chooseDateButton;
-    QToolButton *deleteDateButton;
-    QLabel *notesLabel;
-    QPlainTextEdit *notesEdit;
+    // How the editor finds the item it edits: the item chosen in the lists at the moment of the commit.
+    void setItemLookup(std::function<Item *()> lookup) { m_currentItem = std::move(lookup); }
+
+    // Shows an item's fields and enables them (with an expiry message when its date is near or past); with none,
+    // empties and disables them.
+    void show(const Item *item);
+    // A field being edited commits now if its text changed (before a save, a new vault or closing).
+    void commitPendingEdit();
+    // Writes every field into the current item.
+    void commitFields();
+
+    // The clipboard notice, for the status bar.
+    QLabel *clipboardNotice() const { return m_clipboardNotice; }
+    // The clipboard timer fired: remove a copied password from the clipboard when it is still there.
+    void clipboardTimerFired();
+    // The clipboard notice: the seconds left while a copied password waits (every second).
+    void showClipboardState();
+    // The program ends: no clipboard timer runs on.
+    void stopClipboardTimers();
+
+    void retranslate(int language);
+
+signals:
+    // An item's field changed.
+    void modified();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    void buildLayout();
+    void connectFields();
+    void clearFields(bool enabled);
+    void checkExpiry();
+    void chooseExpiryDate();
+    void deleteExpiryDate();
+    void togglePasswordShown();
+    void copyField(QLineEdit *field);
+    void copyPassword(const std::string &text);
+    void showContextMenu(QWidget *field, const QPoint &pos);
+    // A one-line field holding a line break: trailing ones are dropped; one inside gives the field the text previous
+    // back and tells the user (false then).
+    bool keepSingleLine(QLineEdit *field, const QString &previous);
+    std::string text(int n) const;
+
+    Application &m_app;
+    std::function<Item *()> m_currentItem;
+    QWidget *m_focusField = nullptr; // the field that has the focus, and its text on entering
+    QString m_enteredText;
+    bool m_userNameExit = false;
+    QWidget *m_popupField = nullptr; // the field the context menu was opened on
+
+    QTabWidget *m_pages;
+    QWidget *m_firstPage;
+    QWidget *m_secondPage;
+    QLabel *m_urlLabel;
+    QLineEdit *m_urlField;
+    QToolButton *m_copyUrlButton;
+    QLabel *m_userNameLabel;
+    QLineEdit *m_userNameField;
+    QToolButton *m_copyUserNameButton;
+    QLabel *m_passwordLabel;
+    QLineEdit *m_passwordField;
+    QToolButton *m_copyPasswordButton;
+    QToolButton *m_showPasswordButton;
+    QLabel *m_excludedCharactersLabel;
+    QLineEdit *m_excludedCharactersField;
+    QToolButton *m_excludedCharactersButton;
+    QLabel *m_extraLabel;
+    QLineEdit *m_extraField;
+    QToolButton *m_copyExtraButton;
+    QLabel *m_loginSequenceLabel;
+    QPlainTextEdit *m_loginSequenceEdit;
+    QLabel *m_expiryCaption;
+    QLabel *m_expiryDateLabel;
+    QToolButton *m_chooseDateButton;
+    QToolButton *m_deleteDateButton;
+    QLabel *m_notesLabel;
+    QPlainTextEdit *m_notesEdit;
+    QMenu *m_fieldContextMenu;
+    QAction *m_copyAction;
+    QAction *m_pasteAction;
+    QAction *m_selectAllAction;
+    QLabel *m_clipboardNotice;
+    QTimer *m_clipboardTimer;
+    QTimer *m_countdownTimer; // the clipboard notice's countdown, every second
+
     QWidget *m_expiryBlock;
     QWidget *m_notesBlock;
     QVBoxLayout *m_firstPageLayout;

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/ClipboardTimer.h"
+#include "app/Diagnostics.h"
+#include "app/FileCommands.h"
+#include "app/Prompter.h"
+#include "app/Settings.h"
+#include "platform/ClipboardPort.h"
+#include "platform/Clock.h"
+#include "platform/SecretStore.h"
+#include "vault/Vault.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+// What the program gets from its composition root.
+struct AppPorts {
+    SecretStore &store;
+    Clock &clock;
+    ClipboardPort &clipboard;
+    std::string configFolder;           // the configuration folder (created at start)
+    std::vector<std::string> arguments; // the command line
+    Prompter *prompter = nullptr;       // scripted answers in tests; the window's own dialogs otherwise
+};
+
+// Everything the program holds while it runs, and its start-up and close sequences. The windows show this state
+// and call the file commands; they learn of changes through the hooks.
+class Application {
+public:
+    Application(const AppPorts &ports, Prompter &prompter);
+
+    Vault vault;
+    Settings settings;
+    SessionState session;
+    Diagnostics diagnostics;
+    ClipboardTimer clipboardTimer;
+    FileCommands files;
+
+    // Called when the settings changed as a whole (defaults at start, the settings file read): the windows take
+    // the language, the sort modes and the protection switch from them.
+    std::function<void()> onSettingsApplied;
+
+    // The start-up sequence, run once when the main window is first on screen so that its prompts stand above it:
+    // the -log, -debug and -clear switches, the default settings in Dutch, the demonstration vault, the settings
+    // file, the reopen of the last vault, and the notice of the old-version switch.
+    void startUp();
+    // Whether startUp has run to its end.
+    bool isStarted() const { return m_started; }
+
+    // The close sequence: offers to save a modified vault, then removes a copied password from the clipboard and
+    // writes the settings (once). False when the user chose to save and the vault was not saved: the program stays.
+    bool close();
+
+    // The -voor23 switch: File > Open version < 2.3 is offered.
+    bool oldVersionMode() const { return m_oldVersionMode; }
+
+    Clock &clock() { return m_clock; }
+    ClipboardPort &clipboard() { return m_clipboard; }
+    Prompter &prompter() { return m_prompter; }
+
+private:
+    void readSettings();
+    void writeSettings();
+    void removeSfFile();
+    std::string settingsPath() const;
+
+    SecretStore &m_store;
+    Clock &m_clock;
+    ClipboardPort &m_clipboard;
+    Prompter &m_prompter;
+    std::string m_configFolder;
+    std::vector<std::string> m_arguments;
+    bool m_oldVersionMode = false;
+    bool m_started = false;
+};
+
+} // namespace rv
