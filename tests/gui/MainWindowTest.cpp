@@ -117,6 +117,25 @@ TEST_F(MainWindowTest, ClosingAModifiedVaultAnsweringNoSavesNothingButTheSetting
     EXPECT_NE(readFile(cfg()).find("Name=" + path), std::string::npos);
 }
 
+// Exit runs the close sequence once: a refused close (Yes to "save first?", then the save dialog cancelled) writes
+// no settings and keeps the window; the close that goes through writes them.
+TEST_F(MainWindowTest, ExitWritesTheSettingsOnlyWhenTheWindowCloses) {
+    start();
+    window->setModified(true);
+    std::remove(cfg().c_str());
+
+    prompter.yes().saveAs(std::nullopt);
+    exitAction()->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(fileExists(cfg())) << "the settings are written when the program ends, not before";
+
+    prompter.no();
+    exitToolAction()->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(readFile(cfg()).find("Taal=NL"), std::string::npos);
+    window.reset();
+}
+
 TEST_F(MainWindowTest, ClosingBeforeTheStartUpSequenceLeavesTheSettingsAsTheyWere) {
     Settings inst = defaultSettings(clock.fixedNow.date());
     inst.language = C_UK;
