@@ -9,6 +9,7 @@
 #include "BenchPorts.h"
 #include "gui/main/MainWindow.h"
 #include "platform/Clock.h"
+#include "platform/qt/SystemClock.h"
 
 #include <QApplication>
 #include <QTimer>

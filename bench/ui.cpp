@@ -7,6 +7,7 @@
 #include "BenchPorts.h"
 #include "gui/main/MainWindow.h"
 #include "platform/Clock.h"
+#include "platform/qt/SystemClock.h"
 #include "vault/VaultFile.h"
 
 #include <QApplication>

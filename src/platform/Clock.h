@@ -11,9 +11,4 @@ public:
     virtual QDateTime now() = 0;
 };
 
-class SystemClock : public Clock {
-public:
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-};
-
 } // namespace rv
