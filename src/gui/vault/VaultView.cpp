@@ -163,6 +163,12 @@ void VaultView::groupSelected() {
     emit selectionChanged();
 }
 
+void VaultView::groupsChanged() {
+    fillGroupList();
+    groupSelected();
+    emit modified();
+}
+
 void VaultView::itemSelected() {
     emit selectionChanged();
 }
@@ -218,9 +224,7 @@ void VaultView::deleteGroup() {
     if (group.empty()) return;
     if (!confirm(text(950) + group + text(951))) return;
     if (removeGroup(m_app.vault, group) != EditResult::Done) return;
-    fillGroupList();
-    groupSelected();
-    emit modified();
+    groupsChanged();
     m_app.diagnostics.logEntry("GroepenVerwijderen", "Group deleted.");
 }
 
@@ -235,9 +239,7 @@ void VaultView::renameGroup() {
         tell(text(129));
         return;
     case EditResult::Done:
-        fillGroupList();
-        groupSelected();
-        emit modified();
+        groupsChanged();
         return;
     default:
         return;

@@ -69,6 +69,8 @@ private:
     void fillGroupList();
     void fillItemList(const std::string &group);
     void groupSelected();
+    // The groups changed (one deleted or renamed): listed anew, none chosen.
+    void groupsChanged();
     void itemSelected();
     void search(const QString &text);
     void hitChosen(int row);
