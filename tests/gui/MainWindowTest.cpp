@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, FileCommandsByShortcutCommitTheEditInAFieldBeforeTheSaveQ
     start({"rudavadu", "/voor23"});
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    const std::string saving(uiTextUtf8(C_UK, 921));
+    const std::string saving(text(C_UK, Text::SaveChanges));
     const auto typeText = [&](const char *text) {
         window->groupList->setCurrentRow(0);
         window->itemList->setCurrentRow(0);

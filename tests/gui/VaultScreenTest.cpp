@@ -27,8 +27,8 @@ namespace {
 
 using namespace test;
 
-std::string uk(int N) {
-    return std::string(uiTextUtf8(C_UK, N));
+std::string uk(Text id) {
+    return std::string(text(C_UK, id));
 }
 
 class VaultScreen : public MainWindowFixture {
@@ -135,9 +135,10 @@ TEST_F(VaultScreen, NamesTakenInAnyLetterCaseAreRefused) {
     pick("Bank", "Sparen");
     prompter.text("LOGIN");
     window->renameItemToolAction->trigger();
-    EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(129), uk(129), uk(229), uk(229)}));
-    EXPECT_EQ(prompter.questions[0].caption, uk(940));
-    EXPECT_EQ(prompter.questions[2].text, uk(961) + "Bank: ");
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(Text::GroupExists), uk(Text::GroupExists),
+                                                           uk(Text::ItemExists), uk(Text::ItemExists)}));
+    EXPECT_EQ(prompter.questions[0].caption, uk(Text::NewGroupCaption));
+    EXPECT_EQ(prompter.questions[2].text, uk(Text::NewItemPrompt) + "Bank: ");
     EXPECT_EQ(window->vault().groups.size(), 3u);
     EXPECT_EQ(window->vault().items.size(), 5u);
     EXPECT_FALSE(modified());
@@ -170,13 +171,15 @@ TEST_F(VaultScreen, DeletingAskAndKeepsTheOtherItemsWhole) {
     pick("Bank", "Login");
     prompter.no();
     window->deleteItemToolAction->trigger();
-    EXPECT_EQ(prompter.questions.back().text, uk(970) + "Login" + uk(971) + "Bank" + uk(972));
+    EXPECT_EQ(prompter.questions.back().text,
+              uk(Text::ItemQuestion) + "Login" + uk(Text::FromGroup) + "Bank" + uk(Text::DeleteQuestionEnd));
     EXPECT_EQ(window->vault().items.size(), 5u);
 
     const Item mail = item("Mail", "Login");
     prompter.yes();
     window->deleteGroupToolAction->trigger();
-    EXPECT_EQ(prompter.questions.back().text, uk(950) + "Bank" + uk(951));
+    EXPECT_EQ(prompter.questions.back().text,
+              uk(Text::DeleteGroupQuestion) + "Bank" + uk(Text::DeleteGroupQuestionEnd));
     EXPECT_EQ(texts(window->groupList), (QStringList{"Mail", "Werk"}));
     EXPECT_EQ(item("Mail", "Login"), mail);
     EXPECT_TRUE(modified());
@@ -234,7 +237,7 @@ TEST_F(VaultScreen, APasswordLeavesTheClipboardAfterThirtySecondsUnlessReplaced)
     clock.fixedNow = clock.fixedNow.addSecs(20);
     window->clipboardTimerFired();
     EXPECT_EQ(clipboard.content, "");
-    EXPECT_EQ(window->clipboardNotice->text(), QString::fromStdString(uk(6000)));
+    EXPECT_EQ(window->clipboardNotice->text(), QString::fromStdString(uk(Text::ClipboardCleared)));
     EXPECT_TRUE(prompter.messages.empty()) << "no message box";
 
     // Other content is left alone, and a field copy cancels the removal.
@@ -320,11 +323,12 @@ TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
     struct Case {
         const char *group, *item;
         const char *colour; // in the label's style sheet, or "" for black and regular
-        int message;        // 0: none
+        std::optional<Text> message;
     };
     for (const Case g :
-         {Case{"Bank", "Login", "#ff00ff", 2930}, Case{"Bank", "Sparen", "", 0}, Case{"Mail", "Login", "#ff0000", 2920},
-          Case{"Mail", "archief", "#ff00ff", 2930}, Case{"Werk", "Intranet", "", 0}}) {
+         {Case{"Bank", "Login", "#ff00ff", Text::DateAlmostExpired}, Case{"Bank", "Sparen", "", std::nullopt},
+          Case{"Mail", "Login", "#ff0000", Text::DateExpired},
+          Case{"Mail", "archief", "#ff00ff", Text::DateAlmostExpired}, Case{"Werk", "Intranet", "", std::nullopt}}) {
         SCOPED_TRACE(std::string(g.group) + "/" + g.item);
         prompter.messages.clear();
         pick(g.group, g.item);
@@ -334,7 +338,7 @@ TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
         } else {
             EXPECT_TRUE(css.contains(g.colour) && css.contains("bold")) << css.toStdString();
         }
-        EXPECT_EQ(prompter.messages, g.message ? std::vector<std::string>{uk(g.message)} : std::vector<std::string>{});
+        EXPECT_EQ(prompter.messages, g.message ? std::vector<std::string>{uk(*g.message)} : std::vector<std::string>{});
     }
     prompter.messages.clear();
     pick("Mail", "Login");
@@ -353,7 +357,7 @@ TEST_F(VaultScreen, DateChooserAndDeleteDate) {
     window->itemEditor->chooseDateButton->click();
     EXPECT_EQ(prompter.questions.back().text, "2024-03-05") << "the calendar opens at today";
     EXPECT_EQ(window->expiryDateLabel->text(), "20-03-2024");
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{uk(2930)});
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{uk(Text::DateAlmostExpired)});
     EXPECT_TRUE(modified());
 
     prompter.yes();
@@ -369,8 +373,11 @@ TEST_F(VaultScreen, DroppingAnItemOnAnotherGroupMovesIt) {
     window->itemDroppedOnGroup("Bank");
     prompter.yes();
     window->itemDroppedOnGroup("Mail");
-    EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(977), uk(978) + "Login" + uk(979) + "Mail."}));
-    EXPECT_EQ(prompter.questions.back().text, uk(970) + "Login" + uk(971) + "Bank" + uk(973) + "Mail?");
+    EXPECT_EQ(prompter.messages,
+              (std::vector<std::string>{uk(Text::MoveToSameGroup),
+                                        uk(Text::TheItem) + "Login" + uk(Text::AlreadyInGroup) + "Mail."}));
+    EXPECT_EQ(prompter.questions.back().text, uk(Text::ItemQuestion) + "Login" + uk(Text::FromGroup) + "Bank" +
+                                                  uk(Text::MoveToGroupQuestionEnd) + "Mail?");
 
     prompter.yes();
     window->itemDroppedOnGroup("Werk");
@@ -599,73 +606,77 @@ TEST_F(VaultScreen, YesToSaveFirstThenNoSaveKeepsTheWindowAndTheVault) {
 TEST_F(VaultScreen, CaptionsFollowTheLanguageBothWays) {
     const auto check = [&](int T) {
         SCOPED_TRACE(T);
-        const auto text = [T](int N) { return QString::fromUtf8(uiTextUtf8(T, N).data()); };
-        const auto hint = [&](int N) { return text(N).remove('&'); };
-        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{window->newAction, 10},
-                                                                            {window->openAction, 20},
-                                                                            {window->openOldVersionAction, 22},
-                                                                            {window->saveAction, 30},
-                                                                            {window->exitAction, 50},
-                                                                            {window->addGroupAction, 110},
-                                                                            {window->deleteGroupAction, 120},
-                                                                            {window->renameGroupAction, 125},
-                                                                            {window->sortGroupsAction, 130},
-                                                                            {window->addItemAction, 210},
-                                                                            {window->deleteItemAction, 220},
-                                                                            {window->renameItemAction, 225},
-                                                                            {window->sortItemsAction, 230},
-                                                                            {window->dutchAction, 311},
-                                                                            {window->englishAction, 312},
-                                                                            {window->copyAction, 450},
-                                                                            {window->pasteAction, 460},
-                                                                            {window->selectAllAction, 470},
-                                                                            {window->loginAction, 800}})
+        const auto text = [T](Text id) { return QString::fromUtf8(rv::text(T, id).data()); };
+        const auto hint = [&](Text id) { return text(id).remove('&'); };
+        for (auto [a, N] :
+             std::initializer_list<std::pair<QAction *, Text>>{{window->newAction, Text::NewFile},
+                                                               {window->openAction, Text::OpenFile},
+                                                               {window->openOldVersionAction, Text::OpenOldVersion},
+                                                               {window->saveAction, Text::SaveFile},
+                                                               {window->exitAction, Text::Exit},
+                                                               {window->addGroupAction, Text::AddGroup},
+                                                               {window->deleteGroupAction, Text::DeleteGroup},
+                                                               {window->renameGroupAction, Text::RenameGroup},
+                                                               {window->sortGroupsAction, Text::SortGroups},
+                                                               {window->addItemAction, Text::AddItem},
+                                                               {window->deleteItemAction, Text::DeleteItem},
+                                                               {window->renameItemAction, Text::RenameItem},
+                                                               {window->sortItemsAction, Text::SortItems},
+                                                               {window->dutchAction, Text::Dutch},
+                                                               {window->englishAction, Text::English},
+                                                               {window->copyAction, Text::CopyShortcut},
+                                                               {window->pasteAction, Text::PasteShortcut},
+                                                               {window->selectAllAction, Text::SelectAllShortcut},
+                                                               {window->loginAction, Text::Login}})
             EXPECT_EQ(a->text(), text(N)) << a->objectName().toStdString();
-        for (auto [m, N] : std::initializer_list<std::pair<QMenu *, int>>{{window->fileMenu, 0},
-                                                                          {window->groupsMenu, 100},
-                                                                          {window->itemsMenu, 200},
-                                                                          {window->settingsMenu, 300}})
+        for (auto [m, N] : std::initializer_list<std::pair<QMenu *, Text>>{{window->fileMenu, Text::FileMenu},
+                                                                           {window->groupsMenu, Text::GroupsMenu},
+                                                                           {window->itemsMenu, Text::ItemsMenu},
+                                                                           {window->settingsMenu, Text::OptionsMenu}})
             EXPECT_EQ(m->title(), text(N));
-        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{window->newToolAction, 10},
-                                                                            {window->openToolAction, 20},
-                                                                            {window->saveToolAction, 30},
-                                                                            {window->addGroupToolAction, 111},
-                                                                            {window->deleteGroupToolAction, 121},
-                                                                            {window->renameGroupToolAction, 128},
-                                                                            {window->sortGroupsToolAction, 131},
-                                                                            {window->addItemToolAction, 211},
-                                                                            {window->deleteItemToolAction, 221},
-                                                                            {window->renameItemToolAction, 228},
-                                                                            {window->sortItemsToolAction, 231},
-                                                                            {window->dutchToolAction, 311},
-                                                                            {window->englishToolAction, 312},
-                                                                            {window->exitToolAction, 50}})
+        for (auto [a, N] :
+             std::initializer_list<std::pair<QAction *, Text>>{{window->newToolAction, Text::NewFile},
+                                                               {window->openToolAction, Text::OpenFile},
+                                                               {window->saveToolAction, Text::SaveFile},
+                                                               {window->addGroupToolAction, Text::AddGroupHint},
+                                                               {window->deleteGroupToolAction, Text::DeleteGroupHint},
+                                                               {window->renameGroupToolAction, Text::RenameGroupHint},
+                                                               {window->sortGroupsToolAction, Text::SortGroupsHint},
+                                                               {window->addItemToolAction, Text::AddItemHint},
+                                                               {window->deleteItemToolAction, Text::DeleteItemHint},
+                                                               {window->renameItemToolAction, Text::RenameItemHint},
+                                                               {window->sortItemsToolAction, Text::SortItemsHint},
+                                                               {window->dutchToolAction, Text::Dutch},
+                                                               {window->englishToolAction, Text::English},
+                                                               {window->exitToolAction, Text::Exit}})
             EXPECT_EQ(a->toolTip(), hint(N)) << a->objectName().toStdString();
         auto *p = window->itemEditor;
-        for (auto [l, N] : std::initializer_list<std::pair<QLabel *, int>>{{p->urlLabel, 500},
-                                                                           {p->userNameLabel, 510},
-                                                                           {p->passwordLabel, 520},
-                                                                           {p->excludedCharactersLabel, 525},
-                                                                           {p->notesLabel, 530},
-                                                                           {p->expiryCaption, 2950}})
+        for (auto [l, N] :
+             std::initializer_list<std::pair<QLabel *, Text>>{{p->urlLabel, Text::Url},
+                                                              {p->userNameLabel, Text::UserName},
+                                                              {p->passwordLabel, Text::Password},
+                                                              {p->excludedCharactersLabel, Text::ExcludedCharacters},
+                                                              {p->notesLabel, Text::Notes},
+                                                              {p->expiryCaption, Text::ExpiryDate}})
             EXPECT_EQ(l->text(), text(N));
-        for (auto [b, N] : std::initializer_list<std::pair<QToolButton *, int>>{{p->copyUrlButton, 600},
-                                                                                {p->copyUserNameButton, 610},
-                                                                                {p->copyPasswordButton, 620},
-                                                                                {p->copyExtraButton, 600},
-                                                                                {p->showPasswordButton, 630},
-                                                                                {p->chooseDateButton, 2905},
-                                                                                {p->deleteDateButton, 2910}})
+        for (auto [b, N] :
+             std::initializer_list<std::pair<QToolButton *, Text>>{{p->copyUrlButton, Text::CopyUrlHint},
+                                                                   {p->copyUserNameButton, Text::CopyUserNameHint},
+                                                                   {p->copyPasswordButton, Text::CopyPasswordHint},
+                                                                   {p->copyExtraButton, Text::CopyUrlHint},
+                                                                   {p->showPasswordButton, Text::ShowPasswordHint},
+                                                                   {p->chooseDateButton, Text::ChooseExpiryDateHint},
+                                                                   {p->deleteDateButton, Text::DeleteExpiryDateHint}})
             EXPECT_EQ(b->toolTip(), text(N)) << b->objectName().toStdString();
-        EXPECT_EQ(p->chooseDateButton->text(), text(2900));
-        EXPECT_EQ(p->pages->tabText(0), text(490));
-        EXPECT_EQ(p->pages->tabText(1), text(495));
-        EXPECT_EQ(window->groupsBox->title(), text(100));
-        EXPECT_EQ(window->itemsBox->title(), text(200));
+        EXPECT_EQ(p->chooseDateButton->text(), text(Text::ChooseDate));
+        EXPECT_EQ(p->pages->tabText(0), text(Text::StandardPage));
+        EXPECT_EQ(p->pages->tabText(1), text(Text::OtherPage));
+        EXPECT_EQ(window->groupsBox->title(), text(Text::GroupsMenu));
+        EXPECT_EQ(window->itemsBox->title(), text(Text::ItemsMenu));
         EXPECT_EQ(p->extraLabel->text(), "Extra");
         EXPECT_EQ(window->dutchAction->isChecked(), T == C_NL);
         EXPECT_EQ(window->englishAction->isChecked(), T == C_UK);
-        EXPECT_EQ(window->bruteForceStatus->text(), "Brute Force Protection = " + text(2694));
+        EXPECT_EQ(window->bruteForceStatus->text(), "Brute Force Protection = " + text(Text::Off));
     };
     check(C_UK);
     window->dutchToolAction->trigger();
