@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Messages.h"
+#include "app/TextTable.h"
 #include "protection/Pin.h"
 
 #include <QDir>
@@ -49,13 +50,9 @@ void Application::startUp() {
     files.init(false, [this] { readSettings(); });
 
     if (settings.messageLevel > 0 && m_oldVersionMode) {
-        m_prompter.tell("Vanaf versie 2.3 werken de bestanden van voor versie 2.3 niet meer.\n"
-                        "Open uw oude bestanden met de tijdelijke optie Bestand --> Open versie < 2.3.\n"
-                        "Hierna moet u meteen het bestand opnieuw bewaren; deze wordt dan naar het nieuwe formaat "
-                        "gezet.");
-        m_prompter.tell("Files prior to version 2.3 would not work anymore.\n"
-                        "Open your old files with the tamporary menu-option Bestand --> Open version < 2.3.\n"
-                        "After this you have to save the file; the file would be saved in the new format.");
+        // Told in both languages.
+        m_prompter.tell(std::string(text(C_NL, Text::OldFilesNotice)));
+        m_prompter.tell(std::string(text(C_UK, Text::OldFilesNotice)));
     }
     diagnostics.logEntry("Activate", "Activated.");
     diagnostics.debugEntry("FormActivate", "Klaar");

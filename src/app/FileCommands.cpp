@@ -33,8 +33,8 @@ FileCommands::FileCommands(Vault &vault, Settings &inst, SessionState &status, P
     : m_vault(vault), m_settings(inst), m_status(status), m_prompter(prompter), m_diag(diag), m_clock(clock),
       m_configFolder(std::move(configFolder)) {}
 
-void FileCommands::tell(int N) {
-    m_prompter.tell(std::string(uiTextUtf8(m_settings.language, N)));
+void FileCommands::tell(Text id) {
+    m_prompter.tell(std::string(text(m_settings.language, id)));
 }
 
 void FileCommands::setTitle(std::string t) {
@@ -88,8 +88,8 @@ MasterPassword FileCommands::askPassword(bool newPassword, const std::string &pa
     if (newPassword) {
         pw.S = m_prompter.askNewPassword();
     } else {
-        std::string caption(uiTextUtf8(language, 900));
-        std::string prompt(uiTextUtf8(language, 901));
+        std::string caption(text(language, Text::InputCaption));
+        std::string prompt(text(language, Text::PasswordFor));
         if (!path.empty()) {
             uint8_t allowedByte = 0, leftByte = 0;
             (void)readAttemptBytes(path, allowedByte, leftByte);
@@ -126,8 +126,8 @@ bool FileCommands::writeVault(const std::string &name, const MasterPassword &pw)
         m_vault.filePath = previousFile;
         m_diag.debugEntry("Exporteer", "controle is niet OK");
         if (st.error().code == ErrorCode::NotReadBack) {
-            m_prompter.tell(std::string(SaveFailedText1));
-            m_prompter.tell(std::string(SaveFailedText2));
+            tell(Text::SaveFailed);
+            tell(Text::SaveFailedTryAgain);
         } else {
             m_prompter.tell(fileErrorText(m_settings.language, st.error()));
         }
@@ -137,15 +137,15 @@ bool FileCommands::writeVault(const std::string &name, const MasterPassword &pw)
     m_vault.attemptsAllowed = stamp.attemptsAllowed;
     m_vault.attemptsLeft = stamp.attemptsLeft;
     m_status.rememberedFile.clear();
-    m_prompter.tell(name + " " + std::string(uiTextUtf8(m_settings.language, 910)));
+    m_prompter.tell(name + " " + std::string(text(m_settings.language, Text::Saved)));
     setTitle(titleFor(name));
     return true;
 }
 
 bool FileCommands::askSaveFirst(bool withBackup) {
     if (!isModified(m_status.title)) return true;
-    if (!m_prompter.confirm(std::string(uiTextUtf8(m_settings.language, 920)),
-                            std::string(uiTextUtf8(m_settings.language, 921))))
+    if (!m_prompter.confirm(std::string(text(m_settings.language, Text::ConfirmationCaption)),
+                            std::string(text(m_settings.language, Text::SaveChanges))))
         return true;
     // From here on the user asked for a save: anything short of a written vault stops the calling command, which
     // would otherwise throw the changes away.
@@ -153,7 +153,7 @@ bool FileCommands::askSaveFirst(bool withBackup) {
     if (!name) return false;
     const MasterPassword pw = askPassword(true);
     if (!pw.isValid()) {
-        tell(930);
+        tell(Text::PasswordWrong);
         return false;
     }
     if (withBackup) backupFile(m_vault.filePath, m_settings.makeBackups, m_clock.now(), currentVersion());
@@ -169,7 +169,7 @@ void FileCommands::save() {
         backupFile(m_vault.filePath, m_settings.makeBackups, m_clock.now(), currentVersion());
         writeVault(*name, pw);
     } else {
-        tell(930);
+        tell(Text::PasswordWrong);
     }
     m_diag.logEntry("BestandBewaar", "Saved.");
 }
@@ -190,8 +190,8 @@ bool FileCommands::reportMissing(const std::string &name) {
 }
 
 void FileCommands::openFailed(AttemptCount countdown) {
-    tell(980);
-    if (countdown == AttemptCount::Destroyed) tell(982);
+    tell(Text::NotAVault);
+    if (countdown == AttemptCount::Destroyed) tell(Text::FileDestroyed);
     init(true);
 }
 
@@ -226,8 +226,8 @@ void FileCommands::readVault(const std::string &name, const Secret &password) {
         m_prompter.tell(readNoticeText(m_settings.language, m));
     if (out.olderVersion) {
         if (m_settings.messageLevel > 0)
-            m_prompter.tell(std::string(uiTextUtf8(m_settings.language, 905)) + "\n" +
-                            std::string(uiTextUtf8(m_settings.language, 906)));
+            m_prompter.tell(std::string(text(m_settings.language, Text::OlderVersionSaved)) + "\n" +
+                            std::string(text(m_settings.language, Text::SaveInThisVersion)));
         setModified(true);
     }
 }
@@ -243,16 +243,16 @@ bool FileCommands::open() {
         if (const MasterPassword pw = askPassword(false, *name); pw.isValid())
             readVault(*name, pw.S);
         else
-            tell(930);
+            tell(Text::PasswordWrong);
     }
     m_diag.logEntry("BestandOpen", "File opened.");
     return true;
 }
 
 void FileCommands::openOldVersion() {
-    tell(6020);
-    if (!m_prompter.confirm(std::string(uiTextUtf8(m_settings.language, 6030)),
-                            std::string(uiTextUtf8(m_settings.language, 6040))))
+    tell(Text::OldVersionOnly);
+    if (!m_prompter.confirm(std::string(text(m_settings.language, Text::OpenOldVersionCaption)),
+                            std::string(text(m_settings.language, Text::OpenOldVersionQuestion))))
         return;
     m_vault.oldVersionMode = true;
     const bool goOn = open();
@@ -277,7 +277,7 @@ void FileCommands::reopenAtStart(const std::string &name) {
         m_diag.debugEntry("LeesIni", "na VanBestand");
     } else {
         m_diag.debugEntry("LeesIni", "voor ShowMessage");
-        tell(930);
+        tell(Text::PasswordWrong);
         m_diag.debugEntry("LeesIni", "na ShowMessage");
     }
 }

@@ -85,7 +85,7 @@ private:
     void openFailed(AttemptCount countdown);
     // A file that is not there: says so, naming it.
     bool reportMissing(const std::string &name);
-    void tell(int N);
+    void tell(Text id);
     void setTitle(std::string t);
 
     Vault &m_vault;

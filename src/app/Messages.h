@@ -1,14 +1,16 @@
 #pragma once
 
+#include "app/TextTable.h"
 #include "base/Result.h"
 #include "vault/RecordText.h"
+#include "vault/VaultEditing.h"
 
 #include <cstdint>
 #include <string>
 
 namespace rv {
 
-// Messages of our own that the text table has no number for, in the language with base language.
+// Messages put together from the texts of the text tables, in the language with base language.
 
 // A file that cannot be read or written, naming the file.
 std::string fileErrorText(int language, const Error &error);
@@ -35,8 +37,7 @@ std::string attemptCaption(int language, int attemptsAllowed, int attemptsLeft, 
 // Status panel 1: "Brute Force Protection = " and the state in the language language.
 std::string bruteForceStatusText(int language, bool on, bool mailEnabled);
 
-// The save did not read back: both lines are Dutch in either language.
-inline constexpr std::string_view SaveFailedText1 = "iets is er mis...";
-inline constexpr std::string_view SaveFailedText2 = "Probeer nogmaals op te slaan met ander wachtwoord";
+// The message for an expiry notice that is due (see dueExpiryNotice).
+Text expiryNoticeText(ExpiryState state);
 
 } // namespace rv

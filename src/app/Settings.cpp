@@ -382,11 +382,7 @@ std::optional<std::string> smtpPasswordNotice(Settings &inst) {
     std::string reason = std::move(*inst.smtpPasswordLost);
     inst.smtpPasswordLost.reset();
     if (!inst.smtpPassword.empty() || inst.unrecoverableSmtpPassword.empty()) return std::nullopt; // replaced meanwhile
-    if (inst.language == C_UK)
-        return "The stored SMTP password cannot be read in this session (" + reason +
-               "). It is kept as it was; enter it again in the settings to use it now.";
-    return "Het bewaarde SMTP-wachtwoord kan in deze sessie niet worden gelezen (" + reason +
-           "). Het blijft bewaard zoals het was; vul het opnieuw in bij de instellingen om het nu te gebruiken.";
+    return formatText(inst.language, Text::SmtpPasswordUnreadable, {reason});
 }
 
 std::string fileNameForSettings(const std::string &title, const std::string &filePath) {

@@ -305,6 +305,98 @@ constexpr TextRow kTexts[] = {
     {6910, "Nee", "No"},
 };
 
+// Texts of our own, in the order of their ids (OwnTextBase + K). A %1, %2, ... is filled by formatText.
+struct OwnTextRow {
+    Text id;
+    const char *nl;
+    const char *en;
+};
+
+constexpr OwnTextRow kOwnTexts[] = {
+    {Text::FileNotFound, "Bestand niet gevonden: %1", "File not found: %1"},
+    {Text::FileUnreadable, "Bestand kan niet gelezen worden: %1", "File cannot be read: %1"},
+    {Text::FileUnwritable, "Bestand kan niet geschreven worden: %1", "File cannot be written: %1"},
+    {Text::FileDamaged, "Bestand is beschadigd: %1", "File is damaged: %1"},
+    {Text::NotSavedLineBreak, "Niet bewaard: een regeleinde in %1", "Not saved: a line break in %1"},
+    // Dutch in either language.
+    {Text::SaveFailed, "iets is er mis...", "iets is er mis..."},
+    {Text::SaveFailedTryAgain, "Probeer nogmaals op te slaan met ander wachtwoord",
+     "Probeer nogmaals op te slaan met ander wachtwoord"},
+
+    {Text::BytesMissing, "Er ontbreken %1 bytes aan het eind (een onderbroken kopie?). ",
+     "%1 bytes are missing at the end (an interrupted copy?). "},
+    {Text::BytesTooMany, "Er staan %1 bytes te veel in. ", "It holds %1 bytes too many. "},
+    {Text::NothingCounted, "Het wachtwoord is juist; er is geen poging geteld en niets gewist.",
+     "The password is right; no attempt was counted and nothing was destroyed."},
+
+    {Text::LineBreakInField, "Een regeleinde past niet in dit veld; het veld houdt zijn vorige waarde.",
+     "A line break does not fit in this field; the field keeps its previous value."},
+    {Text::LineBreakInName, "Een naam kan geen regeleinde bevatten; er is niets veranderd.",
+     "A name cannot hold a line break; nothing was changed."},
+
+    {Text::UnreadableExpiryDate, "Verloopdatum niet leesbaar, het item houdt geen datum: %1 / %2",
+     "Expiry date not readable, the item keeps no date: %1 / %2"},
+    {Text::ItemBeforeGroup, "Regel %1: item staat voor de eerste groep: %2",
+     "Line %1: item stands before any group: %2"},
+    {Text::NotesBeforeItem, "Regel %1: notities voor het eerste item zijn overgeslagen.",
+     "Line %1: notes before any item are passed over."},
+    {Text::GroupsMerged,
+     "Groepen met dezelfde naam zijn samengevoegd tot \xC3\xA9\xC3\xA9n groep (elk item staat er \xC3\xA9\xC3\xA9n "
+     "keer "
+     "in): %1",
+     "Groups with the same name were merged into one group (each item is in it once): %1"},
+
+    {Text::ClipboardCountdown, "Wachtwoord op klembord, verwijderd over %1 s",
+     "Password on clipboard, removed in %1 s"},
+    // The same in either language.
+    {Text::BruteForceStatus, "Brute Force Protection = %1", "Brute Force Protection = %1"},
+    {Text::SmtpPasswordUnreadable,
+     "Het bewaarde SMTP-wachtwoord kan in deze sessie niet worden gelezen (%1). Het blijft bewaard zoals het was; vul "
+     "het opnieuw in bij de instellingen om het nu te gebruiken.",
+     "The stored SMTP password cannot be read in this session (%1). It is kept as it was; enter it again in the "
+     "settings to use it now."},
+    // Shown at start-up with -voor23, in both languages one after the other.
+    {Text::OldFilesNotice,
+     "Vanaf versie 2.3 werken de bestanden van voor versie 2.3 niet meer.\n"
+     "Open uw oude bestanden met de tijdelijke optie Bestand --> Open versie < 2.3.\n"
+     "Hierna moet u meteen het bestand opnieuw bewaren; deze wordt dan naar het nieuwe formaat gezet.",
+     "Files prior to version 2.3 would not work anymore.\n"
+     "Open your old files with the tamporary menu-option Bestand --> Open version < 2.3.\n"
+     "After this you have to save the file; the file would be saved in the new format."},
+    {Text::SearchAllGroups, "Zoeken in alle groepen", "Search all groups"},
+    // Fixed wordings, the same in either language.
+    {Text::DeleteDateQuestion, "Weet u zeker dat u de datum wilt weghalen?",
+     "Weet u zeker dat u de datum wilt weghalen?"},
+    {Text::StealthModeStatus, "StealthMode = %1", "StealthMode = %1"},
+    {Text::StealthStrict, "Strict", "Strict"},
+    {Text::BruteForceMenuItem, "BFP", "BFP"},
+    {Text::ShowPasswordTip, "Toon wachtwoord", "Toon wachtwoord"},
+    {Text::SelectDateCaption, "Select a date", "Select a date"},
+    {Text::DateCancel, "Cancel", "Cancel"},
+    {Text::DateOk, "OK", "OK"},
+    {Text::ExtraCaption, "Extra", "Extra"},
+    {Text::LoginSequenceCaption, "Login sequence", "Login sequence"},
+    // Before the settings are read, so in both languages at once.
+    {Text::AlreadyActive, "Rudavadu is al actief. (Rudavadu is already active.)",
+     "Rudavadu is al actief. (Rudavadu is already active.)"},
+};
+
+#define RV_TEXT_COUNT(name, k) +1
+constexpr int OwnTextCount = 0 RV_OWN_TEXTS(RV_TEXT_COUNT);
+#undef RV_TEXT_COUNT
+
+constexpr bool ownRowsInIdOrder() {
+    for (int k = 0; k < static_cast<int>(std::size(kOwnTexts)); ++k) {
+        if (static_cast<int>(kOwnTexts[k].id) != OwnTextBase + k) return false;
+    }
+    return true;
+}
+
+static_assert(std::size(kOwnTexts) == OwnTextCount, "every text of our own has a row");
+static_assert(ownRowsInIdOrder(), "rows of our own texts must follow their ids");
+static_assert(std::size(AllTexts) == std::size(kTexts) + OwnTextCount, "every numbered row has a name");
+static_assert(kTexts[std::size(kTexts) - 1].n < OwnTextBase, "own ids lie above every numbered one");
+
 constexpr bool isStrictlyAscending() {
     return std::adjacent_find(std::begin(kTexts), std::end(kTexts),
                               [](const TextRow &a, const TextRow &b) { return a.n >= b.n; }) == std::end(kTexts);
@@ -330,6 +422,34 @@ std::string_view resourceString(int Id) {
         return {};
     }
     return dutch ? it->nl : it->en;
+}
+
+std::string_view text(int language, Text id) {
+    const int n = static_cast<int>(id);
+    if (n >= OwnTextBase) {
+        const OwnTextRow &row = kOwnTexts[n - OwnTextBase];
+        return language == C_UK ? row.en : row.nl;
+    }
+    return uiTextUtf8(language, n);
+}
+
+std::string formatText(int language, Text id, std::initializer_list<std::string_view> args) {
+    const std::string_view pattern = text(language, id);
+    std::string out;
+    out.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto k = static_cast<size_t>(pattern[i + 1] - '1');
+            if (k < args.size()) {
+                out += *(args.begin() + k);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
 }
 
 int TextTableSize() {

@@ -44,8 +44,8 @@ int usage(const std::string &why = {}) {
     return ExitUsage;
 }
 
-std::string english(int n) {
-    return std::string(uiTextUtf8(C_UK, n));
+std::string english(Text id) {
+    return std::string(text(C_UK, id));
 }
 
 int fileErrorExit(const Error &e) {
@@ -82,9 +82,9 @@ void report(const std::vector<ReadNotice> &notices) {
 
 // Opens VAULT with the master password; on failure prints why and gives the exit code.
 int open(Vault &vault, const std::string &path) {
-    auto password = cli::readSecret(english(901) + fileNamePart(path) + ": ");
+    auto password = cli::readSecret(english(Text::PasswordFor) + fileNamePart(path) + ": ");
     if (!password || password->empty()) {
-        std::cerr << "rudavadu-cli: " << english(930) << "\n";
+        std::cerr << "rudavadu-cli: " << english(Text::PasswordWrong) << "\n";
         return ExitVault;
     }
     const auto out = openVault(vault, absolutePath(path), *password);
@@ -100,8 +100,8 @@ int open(Vault &vault, const std::string &path) {
     case OpenOutcome::Failed:
         break;
     }
-    std::cerr << english(980) << "\n";
-    if (out.countdown == AttemptCount::Destroyed) std::cerr << english(982) << "\n";
+    std::cerr << english(Text::NotAVault) << "\n";
+    if (out.countdown == AttemptCount::Destroyed) std::cerr << english(Text::FileDestroyed) << "\n";
     return ExitVault;
 }
 
@@ -176,20 +176,20 @@ int cmdImport(const std::vector<std::string> &args) {
     report(notices);
     text.clear();
 
-    auto password = cli::readSecret(english(710) + ": ");
+    auto password = cli::readSecret(english(Text::EnterPassword) + ": ");
     if (!password || password->empty()) {
-        std::cerr << "rudavadu-cli: " << english(930) << "\n";
+        std::cerr << "rudavadu-cli: " << english(Text::PasswordWrong) << "\n";
         return ExitUsage;
     }
     if (cli::inputIsTerminal()) {
-        auto again = cli::readSecret(english(720) + ": ");
+        auto again = cli::readSecret(english(Text::EnterPasswordAgain) + ": ");
         if (!again || !(*again == *password)) {
-            std::cerr << "rudavadu-cli: " << english(991) << "\n";
+            std::cerr << "rudavadu-cli: " << english(Text::PasswordsDiffer) << "\n";
             return ExitUsage;
         }
     }
     if (characterCount(password->reveal()) < 4) {
-        std::cerr << "rudavadu-cli: " << english(990) << "\n";
+        std::cerr << "rudavadu-cli: " << english(Text::PasswordTooShort) << "\n";
         return ExitUsage;
     }
     vault.filePath = vaultPath;

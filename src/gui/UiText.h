@@ -6,10 +6,10 @@
 
 namespace rv {
 
-// UI text N in the language with base language, as a QString for the windows.
-inline QString uiText(int language, int N) {
-    const std::string_view text = uiTextUtf8(language, N);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+// The text id in the language with base language, as a QString for the windows.
+inline QString uiText(int language, Text id) {
+    const std::string_view utf8 = text(language, id);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 } // namespace rv

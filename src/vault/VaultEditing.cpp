@@ -234,14 +234,14 @@ ExpiryState expiryState(double expiryDate, const QDate &today) {
     return ExpiryState::Expired;
 }
 
-int checkExpiry(Item &item, const QDate &today, bool expiryMessages) {
+std::optional<ExpiryState> dueExpiryNotice(Item &item, const QDate &today, bool expiryMessages) {
     const ExpiryState state = expiryState(item.expiryDate, today);
-    if (state != ExpiryState::ExpiresSoon && state != ExpiryState::Expired) return 0;
+    if (state != ExpiryState::ExpiresSoon && state != ExpiryState::Expired) return std::nullopt;
     // Marked with messages off too.
     const bool due = expiryMessages && item.Tag != "gemeld";
     item.Tag = "gemeld";
-    if (!due) return 0;
-    return state == ExpiryState::Expired ? 2920 : 2930;
+    if (!due) return std::nullopt;
+    return state;
 }
 
 } // namespace rv

@@ -57,9 +57,8 @@ std::vector<SearchHit> searchItems(const Vault &vault, const std::string &text);
 enum class ExpiryState { NoDate, NotDue, ExpiresSoon, Expired };
 ExpiryState expiryState(double expiryDate, const QDate &today);
 
-// checkExpiry on the shown item: marks it "gemeld" when it is (almost) expired and gives the number of the UI text to
-// show (2920 expired, 2930 almost expired), or 0 when no message is due (no date, far enough, already marked, or
-// messages off).
-int checkExpiry(Item &item, const QDate &today, bool expiryMessages);
+// On showing an item: marks it "gemeld" when it is (almost) expired and gives its state (Expired or ExpiresSoon) when
+// a message is due, nothing when none is (no date, far enough, already marked, or messages off).
+std::optional<ExpiryState> dueExpiryNotice(Item &item, const QDate &today, bool expiryMessages);
 
 } // namespace rv

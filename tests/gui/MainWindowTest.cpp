@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, FileCommandsByShortcutCommitTheEditInAFieldBeforeTheSaveQ
     start({"rudavadu", "/voor23"});
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    const std::string saving(uiTextUtf8(C_UK, 921));
+    const std::string saving(text(C_UK, Text::SaveChanges));
     const auto typeText = [&](const char *text) {
         selectRow(groupList(), 0);
         selectRow(itemList(), 0);

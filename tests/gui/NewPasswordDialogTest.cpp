@@ -14,8 +14,8 @@ using rv::test::ModalAnswer;
 
 namespace {
 
-QString text(int language, int N) {
-    return QString::fromUtf8(rv::uiTextUtf8(language, N).data());
+QString qText(int language, rv::Text id) {
+    return QString::fromUtf8(rv::text(language, id).data());
 }
 
 // One call of the fake on-screen keyboard.
@@ -51,30 +51,32 @@ private slots:
     void okHoldsTheDialogOpenUntilBothEntriesAreEqualAndLongEnough_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::addColumn<int>("notice"); // 0: accepted
+        QTest::addColumn<QString>("notice"); // empty: accepted
+        const QString tooShort = qText(rv::C_NL, rv::Text::PasswordTooShort);
+        const QString differ = qText(rv::C_NL, rv::Text::PasswordsDiffer);
         QTest::newRow("3 characters twice") << "abc"
-                                            << "abc" << 990;
+                                            << "abc" << tooShort;
         QTest::newRow("case differs in one letter") << "abcD"
-                                                    << "abcd" << 991;
+                                                    << "abcd" << differ;
         QTest::newRow("short and different: equality first") << "ab"
-                                                             << "cd" << 991;
+                                                             << "cd" << differ;
         QTest::newRow("second empty") << "abcdef"
-                                      << "" << 991;
+                                      << "" << differ;
         QTest::newRow("both empty") << ""
-                                    << "" << 990;
+                                    << "" << tooShort;
         QTest::newRow("4 characters") << "abcd"
-                                      << "abcd" << 0;
+                                      << "abcd" << QString();
         // Characters count, not UTF-16 units or UTF-8 bytes.
         QTest::newRow("2 characters in 4 UTF-16 units") << "\U0001F600\U0001F600"
-                                                        << "\U0001F600\U0001F600" << 990;
+                                                        << "\U0001F600\U0001F600" << tooShort;
         QTest::newRow("4 characters in 8 UTF-8 bytes") << "\u00e4\u00eb\u00ef\u00f6"
-                                                       << "\u00e4\u00eb\u00ef\u00f6" << 0;
+                                                       << "\u00e4\u00eb\u00ef\u00f6" << QString();
     }
 
     void okHoldsTheDialogOpenUntilBothEntriesAreEqualAndLongEnough() {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        QFETCH(int, notice);
+        QFETCH(QString, notice);
         rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
         QVERIFY(open(&dlg));
         field(&dlg, "edtWachtwoord1")->setText(first);
@@ -85,14 +87,14 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         QTest::mouseClick(button(&dlg, "btnOK"), Qt::LeftButton);
-        if (notice == 0) {
+        if (notice.isEmpty()) {
             QVERIFY(!answer.answered());
             QVERIFY(!dlg.isVisible());
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             return;
         }
         QVERIFY(answer.answered());
-        QCOMPARE(shown, text(rv::C_NL, notice));
+        QCOMPARE(shown, notice);
         QVERIFY(dlg.isVisible());
         QVERIFY(field(&dlg, "edtWachtwoord1")->text().isEmpty());
         QVERIFY(field(&dlg, "edtWachtwoord2")->text().isEmpty());

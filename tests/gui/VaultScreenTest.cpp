@@ -27,8 +27,8 @@ namespace {
 
 using namespace test;
 
-std::string uk(int N) {
-    return std::string(uiTextUtf8(C_UK, N));
+std::string uk(Text id) {
+    return std::string(text(C_UK, id));
 }
 
 class VaultScreen : public MainWindowFixture {
@@ -130,9 +130,10 @@ TEST_F(VaultScreen, NamesTakenInAnyLetterCaseAreRefused) {
     pick("Bank", "Sparen");
     prompter.text("LOGIN");
     renameItemToolAction()->trigger();
-    EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(129), uk(129), uk(229), uk(229)}));
-    EXPECT_EQ(prompter.questions[0].caption, uk(940));
-    EXPECT_EQ(prompter.questions[2].text, uk(961) + "Bank: ");
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(Text::GroupExists), uk(Text::GroupExists),
+                                                           uk(Text::ItemExists), uk(Text::ItemExists)}));
+    EXPECT_EQ(prompter.questions[0].caption, uk(Text::NewGroupCaption));
+    EXPECT_EQ(prompter.questions[2].text, uk(Text::NewItemPrompt) + "Bank: ");
     EXPECT_EQ(window->app().vault.groups.size(), 3u);
     EXPECT_EQ(window->app().vault.items.size(), 5u);
     EXPECT_FALSE(modified());
@@ -165,13 +166,15 @@ TEST_F(VaultScreen, DeletingAskAndKeepsTheOtherItemsWhole) {
     pick("Bank", "Login");
     prompter.no();
     deleteItemToolAction()->trigger();
-    EXPECT_EQ(prompter.questions.back().text, uk(970) + "Login" + uk(971) + "Bank" + uk(972));
+    EXPECT_EQ(prompter.questions.back().text,
+              uk(Text::ItemQuestion) + "Login" + uk(Text::FromGroup) + "Bank" + uk(Text::DeleteQuestionEnd));
     EXPECT_EQ(window->app().vault.items.size(), 5u);
 
     const Item mail = item("Mail", "Login");
     prompter.yes();
     deleteGroupToolAction()->trigger();
-    EXPECT_EQ(prompter.questions.back().text, uk(950) + "Bank" + uk(951));
+    EXPECT_EQ(prompter.questions.back().text,
+              uk(Text::DeleteGroupQuestion) + "Bank" + uk(Text::DeleteGroupQuestionEnd));
     EXPECT_EQ(texts(groupList()), (QStringList{"Mail", "Werk"}));
     EXPECT_EQ(item("Mail", "Login"), mail);
     EXPECT_TRUE(modified());
@@ -229,7 +232,7 @@ TEST_F(VaultScreen, APasswordLeavesTheClipboardAfterThirtySecondsUnlessReplaced)
     clock.fixedNow = clock.fixedNow.addSecs(20);
     editor()->clipboardTimerFired();
     EXPECT_EQ(clipboard.content, "");
-    EXPECT_EQ(clipboardNotice()->text(), QString::fromStdString(uk(6000)));
+    EXPECT_EQ(clipboardNotice()->text(), QString::fromStdString(uk(Text::ClipboardCleared)));
     EXPECT_TRUE(prompter.messages.empty()) << "no message box";
 
     // Other content is left alone, and a field copy cancels the removal.
@@ -315,11 +318,12 @@ TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
     struct Case {
         const char *group, *item;
         const char *colour; // in the label's style sheet, or "" for black and regular
-        int message;        // 0: none
+        std::optional<Text> message;
     };
     for (const Case g :
-         {Case{"Bank", "Login", "#ff00ff", 2930}, Case{"Bank", "Sparen", "", 0}, Case{"Mail", "Login", "#ff0000", 2920},
-          Case{"Mail", "archief", "#ff00ff", 2930}, Case{"Werk", "Intranet", "", 0}}) {
+         {Case{"Bank", "Login", "#ff00ff", Text::DateAlmostExpired}, Case{"Bank", "Sparen", "", std::nullopt},
+          Case{"Mail", "Login", "#ff0000", Text::DateExpired},
+          Case{"Mail", "archief", "#ff00ff", Text::DateAlmostExpired}, Case{"Werk", "Intranet", "", std::nullopt}}) {
         SCOPED_TRACE(std::string(g.group) + "/" + g.item);
         prompter.messages.clear();
         pick(g.group, g.item);
@@ -329,7 +333,7 @@ TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
         } else {
             EXPECT_TRUE(css.contains(g.colour) && css.contains("bold")) << css.toStdString();
         }
-        EXPECT_EQ(prompter.messages, g.message ? std::vector<std::string>{uk(g.message)} : std::vector<std::string>{});
+        EXPECT_EQ(prompter.messages, g.message ? std::vector<std::string>{uk(*g.message)} : std::vector<std::string>{});
     }
     prompter.messages.clear();
     pick("Mail", "Login");
@@ -348,7 +352,7 @@ TEST_F(VaultScreen, DateChooserAndDeleteDate) {
     chooseDateButton()->click();
     EXPECT_EQ(prompter.questions.back().text, "2024-03-05") << "the calendar opens at today";
     EXPECT_EQ(expiryDateLabel()->text(), "20-03-2024");
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{uk(2930)});
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{uk(Text::DateAlmostExpired)});
     EXPECT_TRUE(modified());
 
     prompter.yes();
@@ -364,8 +368,11 @@ TEST_F(VaultScreen, DroppingAnItemOnAnotherGroupMovesIt) {
     view()->moveSelectedItemTo("Bank");
     prompter.yes();
     view()->moveSelectedItemTo("Mail");
-    EXPECT_EQ(prompter.messages, (std::vector<std::string>{uk(977), uk(978) + "Login" + uk(979) + "Mail."}));
-    EXPECT_EQ(prompter.questions.back().text, uk(970) + "Login" + uk(971) + "Bank" + uk(973) + "Mail?");
+    EXPECT_EQ(prompter.messages,
+              (std::vector<std::string>{uk(Text::MoveToSameGroup),
+                                        uk(Text::TheItem) + "Login" + uk(Text::AlreadyInGroup) + "Mail."}));
+    EXPECT_EQ(prompter.questions.back().text, uk(Text::ItemQuestion) + "Login" + uk(Text::FromGroup) + "Bank" +
+                                                  uk(Text::MoveToGroupQuestionEnd) + "Mail?");
 
     prompter.yes();
     view()->moveSelectedItemTo("Werk");
@@ -593,72 +600,76 @@ TEST_F(VaultScreen, YesToSaveFirstThenNoSaveKeepsTheWindowAndTheVault) {
 TEST_F(VaultScreen, CaptionsFollowTheLanguageBothWays) {
     const auto check = [&](int T) {
         SCOPED_TRACE(T);
-        const auto text = [T](int N) { return QString::fromUtf8(uiTextUtf8(T, N).data()); };
-        const auto hint = [&](int N) { return text(N).remove('&'); };
-        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{newAction(), 10},
-                                                                            {openAction(), 20},
-                                                                            {openOldVersionAction(), 22},
-                                                                            {saveAction(), 30},
-                                                                            {exitAction(), 50},
-                                                                            {addGroupAction(), 110},
-                                                                            {deleteGroupAction(), 120},
-                                                                            {renameGroupAction(), 125},
-                                                                            {sortGroupsAction(), 130},
-                                                                            {addItemAction(), 210},
-                                                                            {deleteItemAction(), 220},
-                                                                            {renameItemAction(), 225},
-                                                                            {sortItemsAction(), 230},
-                                                                            {dutchAction(), 311},
-                                                                            {englishAction(), 312},
-                                                                            {copyAction(), 450},
-                                                                            {pasteAction(), 460},
-                                                                            {selectAllAction(), 470},
-                                                                            {loginAction(), 800}})
+        const auto text = [T](Text id) { return QString::fromUtf8(rv::text(T, id).data()); };
+        const auto hint = [&](Text id) { return text(id).remove('&'); };
+        for (auto [a, N] :
+             std::initializer_list<std::pair<QAction *, Text>>{{newAction(), Text::NewFile},
+                                                               {openAction(), Text::OpenFile},
+                                                               {openOldVersionAction(), Text::OpenOldVersion},
+                                                               {saveAction(), Text::SaveFile},
+                                                               {exitAction(), Text::Exit},
+                                                               {addGroupAction(), Text::AddGroup},
+                                                               {deleteGroupAction(), Text::DeleteGroup},
+                                                               {renameGroupAction(), Text::RenameGroup},
+                                                               {sortGroupsAction(), Text::SortGroups},
+                                                               {addItemAction(), Text::AddItem},
+                                                               {deleteItemAction(), Text::DeleteItem},
+                                                               {renameItemAction(), Text::RenameItem},
+                                                               {sortItemsAction(), Text::SortItems},
+                                                               {dutchAction(), Text::Dutch},
+                                                               {englishAction(), Text::English},
+                                                               {copyAction(), Text::CopyShortcut},
+                                                               {pasteAction(), Text::PasteShortcut},
+                                                               {selectAllAction(), Text::SelectAllShortcut},
+                                                               {loginAction(), Text::Login}})
             EXPECT_EQ(a->text(), text(N)) << a->objectName().toStdString();
-        for (auto [m, N] : std::initializer_list<std::pair<QMenu *, int>>{
-                 {fileMenu(), 0}, {groupsMenu(), 100}, {itemsMenu(), 200}, {settingsMenu(), 300}})
+        for (auto [m, N] : std::initializer_list<std::pair<QMenu *, Text>>{{fileMenu(), Text::FileMenu},
+                                                                           {groupsMenu(), Text::GroupsMenu},
+                                                                           {itemsMenu(), Text::ItemsMenu},
+                                                                           {settingsMenu(), Text::OptionsMenu}})
             EXPECT_EQ(m->title(), text(N));
-        for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{newToolAction(), 10},
-                                                                            {openToolAction(), 20},
-                                                                            {saveToolAction(), 30},
-                                                                            {addGroupToolAction(), 111},
-                                                                            {deleteGroupToolAction(), 121},
-                                                                            {renameGroupToolAction(), 128},
-                                                                            {sortGroupsToolAction(), 131},
-                                                                            {addItemToolAction(), 211},
-                                                                            {deleteItemToolAction(), 221},
-                                                                            {renameItemToolAction(), 228},
-                                                                            {sortItemsToolAction(), 231},
-                                                                            {dutchToolAction(), 311},
-                                                                            {englishToolAction(), 312},
-                                                                            {exitToolAction(), 50}})
+        for (auto [a, N] :
+             std::initializer_list<std::pair<QAction *, Text>>{{newToolAction(), Text::NewFile},
+                                                               {openToolAction(), Text::OpenFile},
+                                                               {saveToolAction(), Text::SaveFile},
+                                                               {addGroupToolAction(), Text::AddGroupHint},
+                                                               {deleteGroupToolAction(), Text::DeleteGroupHint},
+                                                               {renameGroupToolAction(), Text::RenameGroupHint},
+                                                               {sortGroupsToolAction(), Text::SortGroupsHint},
+                                                               {addItemToolAction(), Text::AddItemHint},
+                                                               {deleteItemToolAction(), Text::DeleteItemHint},
+                                                               {renameItemToolAction(), Text::RenameItemHint},
+                                                               {sortItemsToolAction(), Text::SortItemsHint},
+                                                               {dutchToolAction(), Text::Dutch},
+                                                               {englishToolAction(), Text::English},
+                                                               {exitToolAction(), Text::Exit}})
             EXPECT_EQ(a->toolTip(), hint(N)) << a->objectName().toStdString();
-        for (auto [l, N] :
-             std::initializer_list<std::pair<QLabel *, int>>{{child<QLabel>("urlLabel"), 500},
-                                                             {child<QLabel>("userNameLabel"), 510},
-                                                             {child<QLabel>("passwordLabel"), 520},
-                                                             {child<QLabel>("excludedCharactersLabel"), 525},
-                                                             {child<QLabel>("notesLabel"), 530},
-                                                             {child<QLabel>("expiryCaption"), 2950}})
+        for (auto [l, N] : std::initializer_list<std::pair<QLabel *, Text>>{
+                 {child<QLabel>("urlLabel"), Text::Url},
+                 {child<QLabel>("userNameLabel"), Text::UserName},
+                 {child<QLabel>("passwordLabel"), Text::Password},
+                 {child<QLabel>("excludedCharactersLabel"), Text::ExcludedCharacters},
+                 {child<QLabel>("notesLabel"), Text::Notes},
+                 {child<QLabel>("expiryCaption"), Text::ExpiryDate}})
             EXPECT_EQ(l->text(), text(N));
-        for (auto [b, N] :
-             std::initializer_list<std::pair<QToolButton *, int>>{{child<QToolButton>("copyUrlButton"), 600},
-                                                                  {child<QToolButton>("copyUserNameButton"), 610},
-                                                                  {child<QToolButton>("copyPasswordButton"), 620},
-                                                                  {child<QToolButton>("copyExtraButton"), 600},
-                                                                  {child<QToolButton>("showPasswordButton"), 630},
-                                                                  {child<QToolButton>("chooseDateButton"), 2905},
-                                                                  {child<QToolButton>("deleteDateButton"), 2910}})
+        for (auto [b, N] : std::initializer_list<std::pair<QToolButton *, Text>>{
+                 {child<QToolButton>("copyUrlButton"), Text::CopyUrlHint},
+                 {child<QToolButton>("copyUserNameButton"), Text::CopyUserNameHint},
+                 {child<QToolButton>("copyPasswordButton"), Text::CopyPasswordHint},
+                 {child<QToolButton>("copyExtraButton"), Text::CopyUrlHint},
+                 {child<QToolButton>("showPasswordButton"), Text::ShowPasswordHint},
+                 {child<QToolButton>("chooseDateButton"), Text::ChooseExpiryDateHint},
+                 {child<QToolButton>("deleteDateButton"), Text::DeleteExpiryDateHint}})
             EXPECT_EQ(b->toolTip(), text(N)) << b->objectName().toStdString();
-        EXPECT_EQ(child<QToolButton>("chooseDateButton")->text(), text(2900));
-        EXPECT_EQ(child<QTabWidget>("pages")->tabText(0), text(490));
-        EXPECT_EQ(child<QTabWidget>("pages")->tabText(1), text(495));
-        EXPECT_EQ(groupsBox()->title(), text(100));
-        EXPECT_EQ(itemsBox()->title(), text(200));
+        EXPECT_EQ(child<QToolButton>("chooseDateButton")->text(), text(Text::ChooseDate));
+        EXPECT_EQ(child<QTabWidget>("pages")->tabText(0), text(Text::StandardPage));
+        EXPECT_EQ(child<QTabWidget>("pages")->tabText(1), text(Text::OtherPage));
+        EXPECT_EQ(groupsBox()->title(), text(Text::GroupsMenu));
+        EXPECT_EQ(itemsBox()->title(), text(Text::ItemsMenu));
         EXPECT_EQ(child<QLabel>("extraLabel")->text(), "Extra");
         EXPECT_EQ(dutchAction()->isChecked(), T == C_NL);
         EXPECT_EQ(englishAction()->isChecked(), T == C_UK);
-        EXPECT_EQ(bruteForceStatus()->text(), "Brute Force Protection = " + text(2694));
+        EXPECT_EQ(bruteForceStatus()->text(), "Brute Force Protection = " + text(Text::Off));
     };
     check(C_UK);
     dutchToolAction()->trigger();

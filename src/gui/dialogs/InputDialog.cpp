@@ -32,7 +32,8 @@ InputDialog::InputDialog(QWidget *parent)
     m_okButton->setDefault(true);
 
     m_fields->watch(
-        m_inputField, [this] { return uiText(m_language, 2755) + m_message; }, [this] { return m_masked; }, false);
+        m_inputField, [this] { return uiText(m_language, Text::KeyboardPrefix) + m_message; },
+        [this] { return m_masked; }, false);
     m_keyboardButton = m_fields->addEyeButton(m_inputField);
 
     auto *buttons = new QHBoxLayout;
@@ -61,8 +62,8 @@ bool InputDialog::ask(int language, const QString &caption, const QString &messa
     m_fields->setHooks(hooks);
     setWindowTitle(caption);
     m_messageLabel->setText(message);
-    m_okButton->setText(uiText(language, 730));
-    m_cancelButton->setText(uiText(language, 740));
+    m_okButton->setText(uiText(language, Text::Ok));
+    m_cancelButton->setText(uiText(language, Text::Cancel));
     m_inputField->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     m_inputField->setText(S);
     m_fields->updateEyeButtons();

@@ -1,4 +1,5 @@
 #include "gui/dialogs/InputFields.h"
+#include "gui/UiText.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ QToolButton *InputFields::addEyeButton(QLineEdit *field) {
     eyeButton->setAutoRaise(true);
     eyeButton->setFocusPolicy(Qt::NoFocus);
     eyeButton->setCursor(Qt::ArrowCursor);
-    eyeButton->setToolTip(QStringLiteral("Toon wachtwoord"));
+    eyeButton->setToolTip(uiText(C_NL, Text::ShowPasswordTip));
     eyeButton->hide();
 
     auto *rand = new QHBoxLayout(field);

@@ -14,8 +14,8 @@ void showMessage(QWidget *parent, const QString &text) {
 
 bool askConfirmation(QWidget *parent, int language, const QString &caption, const QString &question) {
     QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::NoButton, parent);
-    QPushButton *yes = box.addButton(uiText(language, 6900), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(uiText(language, 6910), QMessageBox::NoRole);
+    QPushButton *yes = box.addButton(uiText(language, Text::Yes), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(uiText(language, Text::No), QMessageBox::NoRole);
     box.setDefaultButton(no);
     // The escape button also answers the close box.
     box.setEscapeButton(no);

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace rv {
 
 NewPasswordDialog::NewPasswordDialog(QWidget *parent, int language, InputHooks hooks)
@@ -33,9 +35,11 @@ NewPasswordDialog::NewPasswordDialog(QWidget *parent, int language, InputHooks h
     m_fields->setHooks(std::move(hooks));
     const auto isMasked = [] { return true; };
     m_fields->watch(
-        m_passwordField1, [this] { return uiText(m_language, 2755) + m_passwordLabel1->text(); }, isMasked, true);
+        m_passwordField1, [this] { return uiText(m_language, Text::KeyboardPrefix) + m_passwordLabel1->text(); },
+        isMasked, true);
     m_fields->watch(
-        m_passwordField2, [this] { return uiText(m_language, 2755) + m_passwordLabel2->text(); }, isMasked, true);
+        m_passwordField2, [this] { return uiText(m_language, Text::KeyboardPrefix) + m_passwordLabel2->text(); },
+        isMasked, true);
     m_keyboardButton = m_fields->addEyeButton(m_passwordField1);
 
     auto *buttons = new QHBoxLayout;
@@ -62,11 +66,11 @@ NewPasswordDialog::NewPasswordDialog(QWidget *parent, int language, InputHooks h
 
 void NewPasswordDialog::retranslate(int language) {
     m_language = language;
-    setWindowTitle(uiText(language, 700));
-    m_passwordLabel1->setText(uiText(language, 710));
-    m_passwordLabel2->setText(uiText(language, 720));
-    m_okButton->setText(uiText(language, 2120));
-    m_cancelButton->setText(uiText(language, 2130));
+    setWindowTitle(uiText(language, Text::NewPasswordCaption));
+    m_passwordLabel1->setText(uiText(language, Text::EnterPassword));
+    m_passwordLabel2->setText(uiText(language, Text::EnterPasswordAgain));
+    m_okButton->setText(uiText(language, Text::EditorOk));
+    m_cancelButton->setText(uiText(language, Text::EditorCancel));
 }
 
 Secret NewPasswordDialog::ask() {
@@ -86,16 +90,16 @@ void NewPasswordDialog::showEvent(QShowEvent *event) {
 
 void NewPasswordDialog::okClicked() {
     const QString password = m_passwordField1->text();
-    int error = 0;
+    std::optional<Text> error;
     if (password != m_passwordField2->text())
-        error = 991;
+        error = Text::PasswordsDiffer;
     else if (password.toUcs4().size() < 4) // characters, not UTF-16 units
-        error = 990;
-    if (error == 0) {
+        error = Text::PasswordTooShort;
+    if (!error) {
         accept();
         return;
     }
-    showMessage(this, uiText(m_language, error));
+    showMessage(this, uiText(m_language, *error));
     clearFields();
     m_passwordField1->setFocus();
 }

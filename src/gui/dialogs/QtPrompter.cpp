@@ -1,4 +1,5 @@
 #include "gui/dialogs/QtPrompter.h"
+#include "gui/UiText.h"
 
 #include "gui/dialogs/InputDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
@@ -86,14 +87,14 @@ std::optional<std::string> QtPrompter::chooseSaveFile(const std::string &folder,
 std::optional<QDate> QtPrompter::chooseDate(const QDate &start) {
     // The calendar's texts are not translated.
     QDialog dlg(m_window);
-    dlg.setWindowTitle(QStringLiteral("Select a date"));
+    dlg.setWindowTitle(uiText(*m_language, Text::SelectDateCaption));
     auto *calendar = new QCalendarWidget(&dlg);
     calendar->setObjectName(QStringLiteral("kalender"));
     calendar->setSelectedDate(start);
     calendar->setGridVisible(true);
     auto *buttons = new QDialogButtonBox(&dlg);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(uiText(*m_language, Text::DateCancel), QDialogButtonBox::RejectRole);
+    buttons->addButton(uiText(*m_language, Text::DateOk), QDialogButtonBox::AcceptRole)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(calendar, &QCalendarWidget::activated, &dlg, &QDialog::accept);

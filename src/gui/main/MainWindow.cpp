@@ -24,8 +24,8 @@ namespace rv {
 
 namespace {
 
-QString hint(int language, int N) {
-    return QString::fromStdString(removeAmpersands(uiTextUtf8(language, N)));
+QString hint(int language, Text id) {
+    return QString::fromStdString(removeAmpersands(text(language, id)));
 }
 
 // The flag of a language command: in colour for the language in use, greyed for the other.
@@ -126,7 +126,7 @@ void MainWindow::createMenus() {
     m_fileMenu->addSeparator();
     // The check mark is ours to set: a click on an unchecked item may only take the setting's value.
     m_bruteForceAction = action(m_fileMenu, "bruteForceAction", [this] { bruteForceClicked(); });
-    m_bruteForceAction->setText(QStringLiteral("BFP"));
+    m_bruteForceAction->setText(uiText(C_NL, Text::BruteForceMenuItem));
     m_bruteForceAction->setCheckable(true);
     m_fileMenu->addSeparator();
     // Closing runs the close sequence: the save question, then the settings are written.
@@ -300,7 +300,7 @@ void MainWindow::registerRetranslation(std::function<void(int)> window) {
 
 void MainWindow::retranslate() {
     const int language = m_app->settings.language;
-    const auto set = [language](QAction *a, int N) { a->setText(uiText(language, N)); };
+    const auto set = [language](QAction *a, Text id) { a->setText(uiText(language, id)); };
     const bool dutch = language == C_NL;
     m_dutchAction->setChecked(dutch);
     m_englishAction->setChecked(!dutch);
@@ -309,40 +309,41 @@ void MainWindow::retranslate() {
     for (QAction *a : {m_englishAction, m_englishToolAction})
         a->setIcon(flagIcon(false, !dutch));
 
-    m_fileMenu->setTitle(uiText(language, 0));
-    set(m_newAction, 10);
-    set(m_openAction, 20);
-    set(m_openOldVersionAction, 22);
-    set(m_saveAction, 30);
-    set(m_exitAction, 50);
-    m_groupsMenu->setTitle(uiText(language, 100));
-    set(m_addGroupAction, 110);
-    set(m_deleteGroupAction, 120);
-    set(m_renameGroupAction, 125);
-    set(m_sortGroupsAction, 130);
-    m_itemsMenu->setTitle(uiText(language, 200));
-    set(m_addItemAction, 210);
-    set(m_deleteItemAction, 220);
-    set(m_renameItemAction, 225);
-    set(m_sortItemsAction, 230);
-    m_settingsMenu->setTitle(uiText(language, 300));
-    m_languageMenu->setTitle(uiText(language, 310));
-    set(m_dutchAction, 311);
-    set(m_englishAction, 312);
-    for (auto [a, N] : std::initializer_list<std::pair<QAction *, int>>{{m_newToolAction, 10},
-                                                                        {m_openToolAction, 20},
-                                                                        {m_saveToolAction, 30},
-                                                                        {m_addGroupToolAction, 111},
-                                                                        {m_deleteGroupToolAction, 121},
-                                                                        {m_renameGroupToolAction, 128},
-                                                                        {m_sortGroupsToolAction, 131},
-                                                                        {m_addItemToolAction, 211},
-                                                                        {m_deleteItemToolAction, 221},
-                                                                        {m_renameItemToolAction, 228},
-                                                                        {m_sortItemsToolAction, 231},
-                                                                        {m_dutchToolAction, 311},
-                                                                        {m_englishToolAction, 312},
-                                                                        {m_exitToolAction, 50}})
+    m_fileMenu->setTitle(uiText(language, Text::FileMenu));
+    set(m_newAction, Text::NewFile);
+    set(m_openAction, Text::OpenFile);
+    set(m_openOldVersionAction, Text::OpenOldVersion);
+    set(m_saveAction, Text::SaveFile);
+    set(m_exitAction, Text::Exit);
+    m_groupsMenu->setTitle(uiText(language, Text::GroupsMenu));
+    set(m_addGroupAction, Text::AddGroup);
+    set(m_deleteGroupAction, Text::DeleteGroup);
+    set(m_renameGroupAction, Text::RenameGroup);
+    set(m_sortGroupsAction, Text::SortGroups);
+    m_itemsMenu->setTitle(uiText(language, Text::ItemsMenu));
+    set(m_addItemAction, Text::AddItem);
+    set(m_deleteItemAction, Text::DeleteItem);
+    set(m_renameItemAction, Text::RenameItem);
+    set(m_sortItemsAction, Text::SortItems);
+    m_settingsMenu->setTitle(uiText(language, Text::OptionsMenu));
+    m_languageMenu->setTitle(uiText(language, Text::LanguageMenu));
+    set(m_dutchAction, Text::Dutch);
+    set(m_englishAction, Text::English);
+    for (auto [a, N] :
+         std::initializer_list<std::pair<QAction *, Text>>{{m_newToolAction, Text::NewFile},
+                                                           {m_openToolAction, Text::OpenFile},
+                                                           {m_saveToolAction, Text::SaveFile},
+                                                           {m_addGroupToolAction, Text::AddGroupHint},
+                                                           {m_deleteGroupToolAction, Text::DeleteGroupHint},
+                                                           {m_renameGroupToolAction, Text::RenameGroupHint},
+                                                           {m_sortGroupsToolAction, Text::SortGroupsHint},
+                                                           {m_addItemToolAction, Text::AddItemHint},
+                                                           {m_deleteItemToolAction, Text::DeleteItemHint},
+                                                           {m_renameItemToolAction, Text::RenameItemHint},
+                                                           {m_sortItemsToolAction, Text::SortItemsHint},
+                                                           {m_dutchToolAction, Text::Dutch},
+                                                           {m_englishToolAction, Text::English},
+                                                           {m_exitToolAction, Text::Exit}})
         a->setToolTip(hint(language, N));
 
     m_vaultView->retranslate(language);
@@ -360,9 +361,10 @@ void MainWindow::showBruteForceStatus() {
 
 void MainWindow::showStealthStatus() {
     const int mode = m_app->settings.stealthMode;
-    QString state = QStringLiteral("Strict");
-    if (mode == 0 || mode == 1) state = uiText(m_app->settings.language, mode == 0 ? 2684 : 2686).mid(4, 3);
-    m_stealthStatus->setText(QStringLiteral("StealthMode = ") + state);
+    QString state = uiText(m_app->settings.language, Text::StealthStrict);
+    if (mode == 0 || mode == 1)
+        state = uiText(m_app->settings.language, mode == 0 ? Text::OptionOff : Text::OptionOn).mid(4, 3);
+    m_stealthStatus->setText(uiText(m_app->settings.language, Text::StealthModeStatus).arg(state));
 }
 
 void MainWindow::bruteForceClicked() {

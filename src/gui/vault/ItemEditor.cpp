@@ -106,12 +106,10 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_excludedCharactersButton = button(m_firstPage, "excludedCharactersButton", QStringLiteral("T"));
     line(m_excludedCharactersLabel, m_excludedCharactersField, {m_excludedCharactersButton});
     m_extraLabel = make<QLabel>(m_firstPage, "extraLabel");
-    m_extraLabel->setText(QStringLiteral("Extra"));
     m_extraField = make<QLineEdit>(m_firstPage, "extraField");
     m_copyExtraButton = button(m_firstPage, "copyExtraButton", QStringLiteral("C"));
     line(m_extraLabel, m_extraField, {m_copyExtraButton});
     m_loginSequenceLabel = make<QLabel>(m_firstPage, "loginSequenceLabel");
-    m_loginSequenceLabel->setText(QStringLiteral("Login sequence"));
     m_loginSequenceEdit = make<QPlainTextEdit>(m_firstPage, "loginSequenceEdit");
     m_loginSequenceEdit->setReadOnly(true);
     m_loginSequenceEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -190,8 +188,8 @@ void ItemEditor::resizeEvent(QResizeEvent *event) {
     relayout(event->size().height());
 }
 
-std::string ItemEditor::text(int n) const {
-    return std::string(uiTextUtf8(m_app.settings.language, n));
+std::string ItemEditor::text(Text id) const {
+    return std::string(rv::text(m_app.settings.language, id));
 }
 
 void ItemEditor::connectFields() {
@@ -404,7 +402,8 @@ void ItemEditor::checkExpiry() {
     colour(state == ExpiryState::Expired ? "color: #ff0000; font-weight: bold;" : "color: #ff00ff; font-weight: bold;");
     // The label shows the item's own date: both callers have just filled it from the item or written it back.
     if (Item *item = m_currentItem ? m_currentItem() : nullptr)
-        if (const int N = rv::checkExpiry(*item, today, m_app.settings.expiryMessages)) m_app.prompter().tell(text(N));
+        if (const auto due = dueExpiryNotice(*item, today, m_app.settings.expiryMessages))
+            m_app.prompter().tell(text(expiryNoticeText(*due)));
 }
 
 void ItemEditor::copyField(QLineEdit *field) {
@@ -427,7 +426,7 @@ void ItemEditor::copyPassword(const std::string &text) {
 void ItemEditor::showClipboardState() {
     if (!m_app.clipboardTimer.passwordOnClipboard()) {
         m_countdownTimer->stop();
-        if (m_clipboardNotice->text() != q(text(6000))) m_clipboardNotice->clear();
+        if (m_clipboardNotice->text() != q(text(Text::ClipboardCleared))) m_clipboardNotice->clear();
         return;
     }
     const int seconds = (m_app.clipboardTimer.remaining() + 999) / 1000;
@@ -448,7 +447,7 @@ void ItemEditor::clipboardTimerFired() {
     // A notice in the status bar, never a message box: a box would raise the window and take the keys the user is
     // typing into another program.
     if (removed && m_app.settings.messageLevel == 2) {
-        const QString notice = q(text(6000));
+        const QString notice = q(text(Text::ClipboardCleared));
         m_clipboardNotice->setText(notice);
         QTimer::singleShot(10000, m_clipboardNotice, [this, notice] {
             if (m_clipboardNotice->text() == notice) m_clipboardNotice->clear();
@@ -479,32 +478,34 @@ void ItemEditor::chooseExpiryDate() {
 
 void ItemEditor::deleteExpiryDate() {
     if (m_expiryDateLabel->text() == noDate()) return;
-    if (!m_app.prompter().confirm(text(920), "Weet u zeker dat u de datum wilt weghalen?")) return;
+    if (!m_app.prompter().confirm(text(Text::ConfirmationCaption), text(Text::DeleteDateQuestion))) return;
     m_expiryDateLabel->setText(noDate());
     commitFields();
 }
 
 void ItemEditor::retranslate(int language) {
-    const auto t = [language](int n) { return uiText(language, n); };
-    m_copyAction->setText(t(450));
-    m_pasteAction->setText(t(460));
-    m_selectAllAction->setText(t(470));
-    m_pages->setTabText(0, t(490));
-    m_pages->setTabText(1, t(495));
-    m_notesLabel->setText(t(530));
-    m_urlLabel->setText(t(500));
-    m_userNameLabel->setText(t(510));
-    m_passwordLabel->setText(t(520));
-    m_excludedCharactersLabel->setText(t(525));
-    m_copyUrlButton->setToolTip(t(600));
-    m_copyUserNameButton->setToolTip(t(610));
-    m_copyPasswordButton->setToolTip(t(620));
-    m_copyExtraButton->setToolTip(t(600));
-    m_showPasswordButton->setToolTip(t(630));
-    m_expiryCaption->setText(t(2950));
-    m_chooseDateButton->setText(t(2900));
-    m_chooseDateButton->setToolTip(t(2905));
-    m_deleteDateButton->setToolTip(t(2910));
+    const auto t = [language](Text id) { return uiText(language, id); };
+    m_copyAction->setText(t(Text::CopyShortcut));
+    m_pasteAction->setText(t(Text::PasteShortcut));
+    m_selectAllAction->setText(t(Text::SelectAllShortcut));
+    m_pages->setTabText(0, t(Text::StandardPage));
+    m_pages->setTabText(1, t(Text::OtherPage));
+    m_extraLabel->setText(t(Text::ExtraCaption));
+    m_loginSequenceLabel->setText(t(Text::LoginSequenceCaption));
+    m_notesLabel->setText(t(Text::Notes));
+    m_urlLabel->setText(t(Text::Url));
+    m_userNameLabel->setText(t(Text::UserName));
+    m_passwordLabel->setText(t(Text::Password));
+    m_excludedCharactersLabel->setText(t(Text::ExcludedCharacters));
+    m_copyUrlButton->setToolTip(t(Text::CopyUrlHint));
+    m_copyUserNameButton->setToolTip(t(Text::CopyUserNameHint));
+    m_copyPasswordButton->setToolTip(t(Text::CopyPasswordHint));
+    m_copyExtraButton->setToolTip(t(Text::CopyUrlHint));
+    m_showPasswordButton->setToolTip(t(Text::ShowPasswordHint));
+    m_expiryCaption->setText(t(Text::ExpiryDate));
+    m_chooseDateButton->setText(t(Text::ChooseDate));
+    m_chooseDateButton->setToolTip(t(Text::ChooseExpiryDateHint));
+    m_deleteDateButton->setToolTip(t(Text::DeleteExpiryDateHint));
 }
 
 } // namespace rv

@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace rv {
 
 class Application;
+enum class Text;
 struct Item;
 
 // The fields of the chosen item on two pages: URL, user name, password, excluded characters, extra, login
@@ -81,7 +82,7 @@ private:
     // A one-line field holding a line break: trailing ones are dropped; one inside gives the field the text previous
     // back and tells the user (false then).
     bool keepSingleLine(QLineEdit *field, const QString &previous);
-    std::string text(int n) const;
+    std::string text(Text id) const;
 
     Application &m_app;
     std::function<Item *()> m_currentItem;

@@ -103,8 +103,8 @@ VaultView::VaultView(Application &app, QWidget *parent) : QWidget(parent), m_app
     splitter->setStretchFactor(1, 1);
 }
 
-std::string VaultView::text(int n) const {
-    return std::string(uiTextUtf8(m_app.settings.language, n));
+std::string VaultView::text(Text id) const {
+    return std::string(rv::text(m_app.settings.language, id));
 }
 
 void VaultView::tell(const std::string &text) {
@@ -112,7 +112,7 @@ void VaultView::tell(const std::string &text) {
 }
 
 bool VaultView::confirm(const std::string &question) {
-    return m_app.prompter().confirm(text(920), question);
+    return m_app.prompter().confirm(text(Text::ConfirmationCaption), question);
 }
 
 std::optional<std::string> VaultView::nameWithoutLineBreak(const std::optional<std::string> &name) {
@@ -202,11 +202,12 @@ void VaultView::setItemsSorted(bool sorted) {
 
 void VaultView::addGroup() {
     emit commitRequested();
-    const auto name = nameWithoutLineBreak(m_app.prompter().askText(text(940), text(941), {}));
+    const auto name =
+        nameWithoutLineBreak(m_app.prompter().askText(text(Text::NewGroupCaption), text(Text::NewGroupPrompt), {}));
     if (!name) return;
     switch (insertGroup(m_app.vault, *name)) {
     case EditResult::Exists:
-        tell(text(129));
+        tell(text(Text::GroupExists));
         return;
     case EditResult::Done:
         m_groups->append(*name);
@@ -222,7 +223,7 @@ void VaultView::deleteGroup() {
     emit commitRequested();
     const std::string group = selectedGroup();
     if (group.empty()) return;
-    if (!confirm(text(950) + group + text(951))) return;
+    if (!confirm(text(Text::DeleteGroupQuestion) + group + text(Text::DeleteGroupQuestionEnd))) return;
     if (removeGroup(m_app.vault, group) != EditResult::Done) return;
     groupsChanged();
     m_app.diagnostics.logEntry("GroepenVerwijderen", "Group deleted.");
@@ -232,11 +233,12 @@ void VaultView::renameGroup() {
     emit commitRequested();
     const std::string group = selectedGroup();
     if (group.empty()) return;
-    const auto name = nameWithoutLineBreak(m_app.prompter().askText(text(126), text(127), group));
+    const auto name = nameWithoutLineBreak(
+        m_app.prompter().askText(text(Text::RenameGroupCaption), text(Text::RenameGroupPrompt), group));
     if (!name) return;
     switch (changeGroupName(m_app.vault, group, *name)) {
     case EditResult::Exists:
-        tell(text(129));
+        tell(text(Text::GroupExists));
         return;
     case EditResult::Done:
         groupsChanged();
@@ -254,7 +256,8 @@ void VaultView::addItem() {
     const std::string mask(Secret::Mask);
     auto &diag = m_app.diagnostics;
     diag.debugEntry("MenuItemToevoegen", "g=" + mask);
-    const auto name = nameWithoutLineBreak(m_app.prompter().askText(text(960), text(961) + group + ": ", {}));
+    const auto name = nameWithoutLineBreak(
+        m_app.prompter().askText(text(Text::NewItemCaption), text(Text::NewItemPrompt) + group + ": ", {}));
     if (!name || name->empty()) {
         diag.debugEntry("MenuItemToevoegen", "Length(s)=" + std::to_string(name ? name->size() : 0));
         return;
@@ -265,7 +268,7 @@ void VaultView::addItem() {
     switch (insertItem(m_app.vault, group, *name)) {
     case EditResult::Exists:
         diag.debugEntry("MenuItemToevoegen", "ZitInGroep");
-        tell(text(229));
+        tell(text(Text::ItemExists));
         return;
     case EditResult::Done:
         diag.debugEntry("MenuItemToevoegen", "High(Items)=" + std::to_string(m_app.vault.items.size() - 1));
@@ -283,7 +286,8 @@ void VaultView::deleteItem() {
     emit commitRequested();
     const std::string group = selectedGroup(), item = selectedItem();
     if (group.empty() || item.empty()) return;
-    if (!confirm(text(970) + item + text(971) + group + text(972))) return;
+    if (!confirm(text(Text::ItemQuestion) + item + text(Text::FromGroup) + group + text(Text::DeleteQuestionEnd)))
+        return;
     if (removeItem(m_app.vault, group, item) != EditResult::Done) return;
     fillItemList(group);
     emit selectionChanged();
@@ -295,11 +299,12 @@ void VaultView::renameItem() {
     emit commitRequested();
     const std::string group = selectedGroup(), item = selectedItem();
     if (group.empty() || item.empty()) return;
-    const auto name = nameWithoutLineBreak(m_app.prompter().askText(text(226), text(227), item));
+    const auto name = nameWithoutLineBreak(
+        m_app.prompter().askText(text(Text::RenameItemCaption), text(Text::RenameItemPrompt), item));
     if (!name) return;
     switch (changeItemName(m_app.vault, group, item, *name)) {
     case EditResult::Exists:
-        tell(text(229));
+        tell(text(Text::ItemExists));
         return;
     case EditResult::Done:
         break;
@@ -319,12 +324,14 @@ void VaultView::moveSelectedItemTo(const std::string &target) {
     const std::string item = selectedItem(), group = selectedGroup();
     if (item.empty() || group.empty() || target.empty()) return;
     if (target == group) {
-        tell(text(977));
+        tell(text(Text::MoveToSameGroup));
         return;
     }
-    if (!confirm(text(970) + item + text(971) + group + text(973) + target + "?")) return;
+    if (!confirm(text(Text::ItemQuestion) + item + text(Text::FromGroup) + group + text(Text::MoveToGroupQuestionEnd) +
+                 target + "?"))
+        return;
     if (moveItem(m_app.vault, item, group, target) == EditResult::Exists) {
-        tell(text(978) + item + text(979) + target + ".");
+        tell(text(Text::TheItem) + item + text(Text::AlreadyInGroup) + target + ".");
         return;
     }
     groupSelected();
@@ -398,11 +405,10 @@ bool VaultView::eventFilter(QObject *object, QEvent *event) {
 }
 
 void VaultView::retranslate(int language) {
-    m_groupsBox->setTitle(uiText(language, 100));
-    m_itemsBox->setTitle(uiText(language, 200));
-    m_loginAction->setText(uiText(language, 800));
-    m_searchField->setPlaceholderText(language == C_NL ? QStringLiteral("Zoeken in alle groepen")
-                                                       : QStringLiteral("Search all groups"));
+    m_groupsBox->setTitle(uiText(language, Text::GroupsMenu));
+    m_itemsBox->setTitle(uiText(language, Text::ItemsMenu));
+    m_loginAction->setText(uiText(language, Text::Login));
+    m_searchField->setPlaceholderText(uiText(language, Text::SearchAllGroups));
 }
 
 } // namespace rv

@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace rv {
 
 class Application;
+enum class Text;
 class NameListModel;
 class SearchHitModel;
 
@@ -77,7 +78,7 @@ private:
     void selectRow(QListView *list, int row);
     void tell(const std::string &text);
     bool confirm(const std::string &question);
-    std::string text(int n) const;
+    std::string text(Text id) const;
     // A name typed for a group or item, without trailing line breaks; nothing (and the user told) when one is inside.
     std::optional<std::string> nameWithoutLineBreak(const std::optional<std::string> &name);
 

@@ -24,8 +24,8 @@ using test::writeFile;
 
 const std::string RightPassword = "correct horse";
 
-std::string text(int N) {
-    return std::string(uiTextUtf8(C_UK, N));
+std::string text(Text id) {
+    return std::string(rv::text(C_UK, id));
 }
 
 class FileCommandsTest : public ::testing::Test {
@@ -174,7 +174,7 @@ TEST_F(FileCommandsTest, SaveWithoutPasswordWritesNothing) {
     const std::string path = dir.file("prive.zvk");
     prompter.saveAs(path).newPassword("");
     cmd.save();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(930)});
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(Text::PasswordWrong)});
     EXPECT_FALSE(fileExists(path));
     EXPECT_EQ(status.title, "Rudavadu [new file*]");
     EXPECT_TRUE(vault.masterPassword.empty()) << "a cancelled new-password dialog empties the password";
@@ -250,7 +250,7 @@ TEST_F(FileCommandsTest, OpenWithCancelledPromptKeepsVaultTitleAndFileName) {
     const std::string other = saveVault("ander.zvk");
     prompter.no().open(other).secret("");
     cmd.open();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(930)});
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(Text::PasswordWrong)});
     EXPECT_EQ(status.title, "Rudavadu [vorige.zvk*]");
     EXPECT_EQ(vault.filePath, previous) << "a later save must not back up a file the user did not open";
     EXPECT_EQ(vault.items.size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(FileCommandsTest, SaveFirstQuestionOnOpenSavesWithBackup) {
     prompter.yes().saveAs(previous).newPassword("nieuw wachtwoord").open(std::nullopt);
     cmd.open();
     EXPECT_EQ(prompter.questions[0].caption, "CONFIRMATION");
-    EXPECT_EQ(prompter.questions[0].text, text(921));
+    EXPECT_EQ(prompter.questions[0].text, text(Text::SaveChanges));
     EXPECT_EQ(readFile(previous + ".bak20240305_140709#5.0"), oldContent);
     EXPECT_TRUE(savedFileReadsBack(previous, "nieuw wachtwoord"));
     EXPECT_EQ(status.title, "Rudavadu [vorige.zvk]");
@@ -304,7 +304,7 @@ TEST_F(FileCommandsTest, WrongPasswordsCountDownAndDestroyTheFile) {
     prompter.open(path).secret("fout1");
     cmd.open();
     EXPECT_EQ(prompter.questions.back().caption, "Input (Attempt 1 of 3)");
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(980)});
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(Text::NotAVault)});
     EXPECT_EQ(attempts(path), std::make_pair(3, 2));
     EXPECT_TRUE(isDemo());
 
@@ -324,7 +324,8 @@ TEST_F(FileCommandsTest, WrongPasswordsCountDownAndDestroyTheFile) {
         prompter.open(path).secret(error);
         cmd.open();
     }
-    EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(980), text(980), text(980), text(982)}));
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(Text::NotAVault), text(Text::NotAVault),
+                                                           text(Text::NotAVault), text(Text::FileDestroyed)}));
     EXPECT_FALSE(fileExists(path));
     EXPECT_EQ(readFile(path + ".killed"), std::string(content.size(), '\0'));
     EXPECT_TRUE(isDemo());
@@ -359,7 +360,7 @@ TEST_F(FileCommandsTest, AFileThatIsNoVaultIsNeverChanged) {
         cmd.open();
         EXPECT_EQ(readFile(path), bytes) << name;
     }
-    EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(980), text(980)}));
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(Text::NotAVault), text(Text::NotAVault)}));
 }
 
 TEST_F(FileCommandsTest, OlderVersionIsReportedAndMarksTheVaultModified) {
@@ -370,7 +371,8 @@ TEST_F(FileCommandsTest, OlderVersionIsReportedAndMarksTheVaultModified) {
     inst.messageLevel = 1;
     prompter.open(path).secret(RightPassword);
     cmd.open();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(905) + "\n" + text(906)});
+    EXPECT_EQ(prompter.messages,
+              std::vector<std::string>{text(Text::OlderVersionSaved) + "\n" + text(Text::SaveInThisVersion)});
     EXPECT_EQ(status.title, "Rudavadu [oud.zvk*]");
 
     inst.messageLevel = 0;
@@ -409,7 +411,8 @@ TEST_F(FileCommandsTest, YesToSaveFirstThenNoSaveStopsNewAndOpen) {
     };
     const Failure failures[] = {
         {"dialog cancelled", [&] { prompter.yes().saveAs(std::nullopt); }, ""},
-        {"password cancelled", [&] { prompter.yes().saveAs(dir.file("kluis.zvk")).newPassword(""); }, text(930)},
+        {"password cancelled", [&] { prompter.yes().saveAs(dir.file("kluis.zvk")).newPassword(""); },
+         text(Text::PasswordWrong)},
         {"write fails", [&] { prompter.yes().saveAs(nowhere).newPassword(RightPassword); }, nowhere},
     };
     for (const char *command : {"New", "Open"}) {
@@ -456,7 +459,7 @@ TEST_F(FileCommandsTest, ReopenAtStart) {
     cmd.reopenAtStart(path);
     EXPECT_TRUE(vault.filePath.empty());
     EXPECT_TRUE(isDemo());
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(930)});
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(Text::PasswordWrong)});
 }
 
 // A reopen that fails (cancelled, mistyped, the file not there) leaves the settings naming the vault for the next
@@ -537,8 +540,8 @@ TEST_F(FileCommandsTest, ReopenOfAMissingFileNamesItOnceAndKeepsTheDemonstration
 TEST_F(FileCommandsTest, OpenOldVersionAsksFirstThenOpensAndSaves) {
     prompter.no();
     cmd.openOldVersion();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(6020)});
-    EXPECT_EQ(prompter.questions[0].caption, text(6030));
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(Text::OldVersionOnly)});
+    EXPECT_EQ(prompter.questions[0].caption, text(Text::OpenOldVersionCaption));
 
     // A file of a version before 2.3 is not readable by any reader, so the open fails; the save follows anyway.
     const std::string path = saveVault("prive.zvk");
@@ -546,7 +549,7 @@ TEST_F(FileCommandsTest, OpenOldVersionAsksFirstThenOpensAndSaves) {
     prompter.yes().open(path).secret(RightPassword).saveAs(std::nullopt);
     cmd.openOldVersion();
     EXPECT_FALSE(vault.oldVersionMode) << "the old mode is on only during the open";
-    EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(6020), text(980)}));
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(Text::OldVersionOnly), text(Text::NotAVault)}));
 }
 
 TEST_F(FileCommandsTest, OpenOldVersionNeverCountsDownAProtectedVault) {
@@ -556,7 +559,7 @@ TEST_F(FileCommandsTest, OpenOldVersionNeverCountsDownAProtectedVault) {
         prompter.messages.clear();
         prompter.yes().open(path).secret(RightPassword).saveAs(std::nullopt);
         cmd.openOldVersion();
-        EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(6020), text(980)}));
+        EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(Text::OldVersionOnly), text(Text::NotAVault)}));
         EXPECT_EQ(readFile(path), content);
     }
 }

@@ -256,22 +256,22 @@ TEST(VaultExpiry, WarnsOncePerItemAndMarksItEvenWithMessagesOff) {
     const auto t = static_cast<double>(QDate(1899, 12, 30).daysTo(today));
 
     Item expired{.expiryDate = t - 1};
-    EXPECT_EQ(checkExpiry(expired, today, true), 2920);
+    EXPECT_EQ(dueExpiryNotice(expired, today, true), ExpiryState::Expired);
     EXPECT_EQ(expired.Tag, "gemeld");
-    EXPECT_EQ(checkExpiry(expired, today, true), 0);
+    EXPECT_EQ(dueExpiryNotice(expired, today, true), std::nullopt);
 
     Item almost{.expiryDate = t + 29};
-    EXPECT_EQ(checkExpiry(almost, today, true), 2930);
-    EXPECT_EQ(checkExpiry(almost, today, true), 0);
+    EXPECT_EQ(dueExpiryNotice(almost, today, true), ExpiryState::ExpiresSoon);
+    EXPECT_EQ(dueExpiryNotice(almost, today, true), std::nullopt);
 
     Item quiet{.expiryDate = t};
-    EXPECT_EQ(checkExpiry(quiet, today, false), 0);
+    EXPECT_EQ(dueExpiryNotice(quiet, today, false), std::nullopt);
     EXPECT_EQ(quiet.Tag, "gemeld");
-    EXPECT_EQ(checkExpiry(quiet, today, true), 0); // seen already while messages were off
+    EXPECT_EQ(dueExpiryNotice(quiet, today, true), std::nullopt); // seen already while messages were off
 
     for (double date : {0.0, t + 30}) {
         Item item{.expiryDate = date, .Tag = "iets"};
-        EXPECT_EQ(checkExpiry(item, today, true), 0);
+        EXPECT_EQ(dueExpiryNotice(item, today, true), std::nullopt);
         EXPECT_EQ(item.Tag, "iets");
     }
 }
