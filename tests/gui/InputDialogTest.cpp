@@ -14,13 +14,13 @@ using rv::test::ModalAnswer;
 namespace {
 
 QLineEdit *edtInput(QDialog *d) {
-    return d->findChild<QLineEdit *>("edtInput");
+    return d->findChild<QLineEdit *>("inputField");
 }
 QPushButton *button(QDialog *d, const char *name) {
     return d->findChild<QPushButton *>(name);
 }
 QToolButton *eyeButton(QDialog *d) {
-    return d->findChild<QToolButton *>("KSpeedButton1");
+    return d->findChild<QToolButton *>("eyeButton");
 }
 
 // What the dialog showed when it was answered.
@@ -39,10 +39,10 @@ bool question(QWidget *parent, bool masked, QString &S, const QString &how, cons
     ModalAnswer<rv::InputDialog> answer([&](rv::InputDialog *d) {
         if (seen) {
             *seen = {d->windowTitle(),
-                     d->findChild<QLabel *>("lblMsg")->text(),
+                     d->findChild<QLabel *>("messageLabel")->text(),
                      edtInput(d)->text(),
-                     button(d, "btnOK")->text(),
-                     button(d, "btnCancel")->text(),
+                     button(d, "okButton")->text(),
+                     button(d, "cancelButton")->text(),
                      edtInput(d)->echoMode(),
                      d->focusWidget() == edtInput(d),
                      eyeButton(d)->isVisibleTo(d),
@@ -51,11 +51,11 @@ bool question(QWidget *parent, bool masked, QString &S, const QString &how, cons
         if (how == "ok") {
             edtInput(d)->setText(QString());
             QTest::keyClicks(edtInput(d), typeText);
-            QTest::mouseClick(button(d, "btnOK"), Qt::LeftButton);
+            QTest::mouseClick(button(d, "okButton"), Qt::LeftButton);
         } else if (how == "enter") {
             QTest::keyClick(edtInput(d), Qt::Key_Return);
         } else if (how == "cancel") {
-            QTest::mouseClick(button(d, "btnCancel"), Qt::LeftButton);
+            QTest::mouseClick(button(d, "cancelButton"), Qt::LeftButton);
         } else if (how == "escape") {
             QTest::keyClick(edtInput(d), Qt::Key_Escape);
         } else {
@@ -236,7 +236,7 @@ private slots:
         ModalAnswer<rv::InputDialog> answer([&](rv::InputDialog *d) {
             if (!strict) QTest::mouseDClick(edtInput(d), Qt::LeftButton);
             QTRY_COMPARE(captions.size(), 1);
-            QTest::mouseClick(button(d, "btnOK"), Qt::LeftButton);
+            QTest::mouseClick(button(d, "okButton"), Qt::LeftButton);
         });
         QString S = QStringLiteral("begin");
         QVERIFY(rv::askInput(&m_window, rv::C_UK, QStringLiteral("PIN"), QStringLiteral("Pincode:"), masked, S, hooks));

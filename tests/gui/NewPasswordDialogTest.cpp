@@ -33,7 +33,7 @@ class NewPasswordDialogTest : public QObject {
 
     static QLineEdit *field(QDialog *dlg, const char *name) { return dlg->findChild<QLineEdit *>(name); }
     static QPushButton *button(QDialog *dlg, const char *name) { return dlg->findChild<QPushButton *>(name); }
-    static QToolButton *eyeButton(QDialog *dlg) { return dlg->findChild<QToolButton *>("KSpeedButton1"); }
+    static QToolButton *eyeButton(QDialog *dlg) { return dlg->findChild<QToolButton *>("eyeButton"); }
 
     // Opens dlg without blocking, as exec would open it, and activates it as a window manager would.
     static bool open(QDialog *dlg) {
@@ -79,14 +79,14 @@ private slots:
         QFETCH(QString, notice);
         rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
         QVERIFY(open(&dlg));
-        field(&dlg, "edtWachtwoord1")->setText(first);
-        field(&dlg, "edtWachtwoord2")->setText(second);
+        field(&dlg, "passwordField1")->setText(first);
+        field(&dlg, "passwordField2")->setText(second);
         QString shown;
         ModalAnswer<QMessageBox> answer([&](QMessageBox *box) {
             shown = box->text();
             box->button(QMessageBox::Ok)->click();
         });
-        QTest::mouseClick(button(&dlg, "btnOK"), Qt::LeftButton);
+        QTest::mouseClick(button(&dlg, "okButton"), Qt::LeftButton);
         if (notice.isEmpty()) {
             QVERIFY(!answer.answered());
             QVERIFY(!dlg.isVisible());
@@ -96,9 +96,9 @@ private slots:
         QVERIFY(answer.answered());
         QCOMPARE(shown, notice);
         QVERIFY(dlg.isVisible());
-        QVERIFY(field(&dlg, "edtWachtwoord1")->text().isEmpty());
-        QVERIFY(field(&dlg, "edtWachtwoord2")->text().isEmpty());
-        QVERIFY(dlg.focusWidget() == field(&dlg, "edtWachtwoord1"));
+        QVERIFY(field(&dlg, "passwordField1")->text().isEmpty());
+        QVERIFY(field(&dlg, "passwordField2")->text().isEmpty());
+        QVERIFY(dlg.focusWidget() == field(&dlg, "passwordField1"));
     }
 
     void askReturnsThePasswordOnlyAfterOK_data() {
@@ -122,17 +122,17 @@ private slots:
         rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
         bool focusOnFirst = false;
         ModalAnswer<rv::NewPasswordDialog> answer([&](rv::NewPasswordDialog *d) {
-            focusOnFirst = d->focusWidget() == field(d, "edtWachtwoord1");
-            QTest::keyClicks(field(d, "edtWachtwoord1"), "Geheim-12");
-            QTest::keyClicks(field(d, "edtWachtwoord2"), "Geheim-12");
+            focusOnFirst = d->focusWidget() == field(d, "passwordField1");
+            QTest::keyClicks(field(d, "passwordField1"), "Geheim-12");
+            QTest::keyClicks(field(d, "passwordField2"), "Geheim-12");
             if (how == "ok")
-                QTest::mouseClick(button(d, "btnOK"), Qt::LeftButton);
+                QTest::mouseClick(button(d, "okButton"), Qt::LeftButton);
             else if (how == "enter")
-                QTest::keyClick(field(d, "edtWachtwoord2"), Qt::Key_Return);
+                QTest::keyClick(field(d, "passwordField2"), Qt::Key_Return);
             else if (how == "cancel")
-                QTest::mouseClick(button(d, "btnCancel"), Qt::LeftButton);
+                QTest::mouseClick(button(d, "cancelButton"), Qt::LeftButton);
             else if (how == "escape")
-                QTest::keyClick(field(d, "edtWachtwoord2"), Qt::Key_Escape);
+                QTest::keyClick(field(d, "passwordField2"), Qt::Key_Escape);
             else
                 d->close();
         });
@@ -141,27 +141,27 @@ private slots:
         QVERIFY(focusOnFirst);
         QCOMPARE(QString::fromStdString(out.reveal()), expected);
         // No password stays in the dialog.
-        QVERIFY(field(&dlg, "edtWachtwoord1")->text().isEmpty());
-        QVERIFY(field(&dlg, "edtWachtwoord2")->text().isEmpty());
+        QVERIFY(field(&dlg, "passwordField1")->text().isEmpty());
+        QVERIFY(field(&dlg, "passwordField2")->text().isEmpty());
     }
 
     void eachOpeningStartsEmpty() {
         rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
         QVERIFY(open(&dlg));
-        QTest::keyClicks(field(&dlg, "edtWachtwoord1"), "half");
-        QTest::keyClicks(field(&dlg, "edtWachtwoord2"), "getypt");
-        button(&dlg, "btnCancel")->setFocus();
+        QTest::keyClicks(field(&dlg, "passwordField1"), "half");
+        QTest::keyClicks(field(&dlg, "passwordField2"), "getypt");
+        button(&dlg, "cancelButton")->setFocus();
         dlg.hide();
         QVERIFY(open(&dlg));
-        QVERIFY(field(&dlg, "edtWachtwoord1")->text().isEmpty());
-        QVERIFY(field(&dlg, "edtWachtwoord2")->text().isEmpty());
-        QVERIFY(dlg.focusWidget() == field(&dlg, "edtWachtwoord1"));
+        QVERIFY(field(&dlg, "passwordField1")->text().isEmpty());
+        QVERIFY(field(&dlg, "passwordField2")->text().isEmpty());
+        QVERIFY(dlg.focusWidget() == field(&dlg, "passwordField1"));
     }
 
     void eyeShowsTheFirstFieldOnlyWhileHeldDown() {
         rv::NewPasswordDialog dlg(&m_window, rv::C_NL);
         QVERIFY(open(&dlg));
-        QLineEdit *edt1 = field(&dlg, "edtWachtwoord1");
+        QLineEdit *edt1 = field(&dlg, "passwordField1");
         QToolButton *eye = eyeButton(&dlg);
         QVERIFY(eye);
         QCOMPARE(eye->focusPolicy(), Qt::NoFocus);
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(eye->geometry().right() > edt1->width() * 3 / 4);
         QTest::keyClicks(edt1, "yz");
         QTest::keyClick(edt1, Qt::Key_Tab);
-        QVERIFY(field(&dlg, "edtWachtwoord2")->hasFocus());
+        QVERIFY(field(&dlg, "passwordField2")->hasFocus());
 
         QTest::mousePress(eye, Qt::LeftButton);
         QCOMPARE(edt1->echoMode(), QLineEdit::Normal);
@@ -186,7 +186,7 @@ private slots:
         edt1->selectAll();
         QTest::keyClick(edt1, Qt::Key_Backspace);
         QVERIFY(!eye->isVisible());
-        QTest::keyClicks(field(&dlg, "edtWachtwoord2"), "abc");
+        QTest::keyClicks(field(&dlg, "passwordField2"), "abc");
         QVERIFY(!eye->isVisible());
     }
 
@@ -209,17 +209,17 @@ private slots:
         QCOMPARE(dlg.windowTitle(), texts[0]);
         QLabel *label1 = nullptr, *label2 = nullptr;
         for (QLabel *l : dlg.findChildren<QLabel *>()) {
-            if (l->buddy() == field(&dlg, "edtWachtwoord1")) label1 = l;
-            if (l->buddy() == field(&dlg, "edtWachtwoord2")) label2 = l;
+            if (l->buddy() == field(&dlg, "passwordField1")) label1 = l;
+            if (l->buddy() == field(&dlg, "passwordField2")) label2 = l;
         }
         QVERIFY(label1 && label2);
         QCOMPARE(label1->text(), texts[1]);
         QCOMPARE(label2->text(), texts[2]);
-        QCOMPARE(button(&dlg, "btnOK")->text(), texts[3]);
-        QCOMPARE(button(&dlg, "btnCancel")->text(), texts[4]);
-        QVERIFY(button(&dlg, "btnOK")->isDefault());
-        QCOMPARE(field(&dlg, "edtWachtwoord1")->echoMode(), QLineEdit::Password);
-        QCOMPARE(field(&dlg, "edtWachtwoord2")->echoMode(), QLineEdit::Password);
+        QCOMPARE(button(&dlg, "okButton")->text(), texts[3]);
+        QCOMPARE(button(&dlg, "cancelButton")->text(), texts[4]);
+        QVERIFY(button(&dlg, "okButton")->isDefault());
+        QCOMPARE(field(&dlg, "passwordField1")->echoMode(), QLineEdit::Password);
+        QCOMPARE(field(&dlg, "passwordField2")->echoMode(), QLineEdit::Password);
     }
 
     void strictStealthOpensTheKeyboardOnEnteringAField() {
@@ -232,8 +232,8 @@ private slots:
             return true;
         };
         rv::NewPasswordDialog dlg(&m_window, rv::C_UK, hooks);
-        QLineEdit *edt1 = field(&dlg, "edtWachtwoord1");
-        QLineEdit *edt2 = field(&dlg, "edtWachtwoord2");
+        QLineEdit *edt1 = field(&dlg, "passwordField1");
+        QLineEdit *edt2 = field(&dlg, "passwordField2");
         QVERIFY(open(&dlg));
         QTRY_COMPARE(calls.size(), size_t(1));
         QCOMPARE(calls[0].caption, QStringLiteral("Keyboard: Input password"));
@@ -286,7 +286,7 @@ private slots:
         QTRY_COMPARE(calls.size(), size_t(1));
         QCOMPARE(calls[0].caption, QStringLiteral("Toetsenbord: Voer wachtwoord in"));
         QTRY_VERIFY(dlg.isActiveWindow());
-        QLineEdit *edt1 = field(&dlg, "edtWachtwoord1");
+        QLineEdit *edt1 = field(&dlg, "passwordField1");
         QVERIFY(edt1->hasFocus());
         QVERIFY(edt1->text().isEmpty());
         QTest::keyClick(edt1, Qt::Key_Tab);
@@ -305,7 +305,7 @@ private slots:
         };
         rv::NewPasswordDialog dlg(&m_window, rv::C_NL, hooks);
         QVERIFY(open(&dlg));
-        QLineEdit *edt2 = field(&dlg, "edtWachtwoord2");
+        QLineEdit *edt2 = field(&dlg, "passwordField2");
         edt2->setText(QStringLiteral("begin"));
         edt2->setCursorPosition(0);
         QTest::mouseDClick(edt2, Qt::LeftButton);

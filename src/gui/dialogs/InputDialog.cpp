@@ -23,10 +23,10 @@ constexpr QLatin1StringView kCancel("#CANCEL#");
 InputDialog::InputDialog(QWidget *parent)
     : QDialog(parent), m_messageLabel(new QLabel(this)), m_inputField(new QLineEdit(this)),
       m_okButton(new QPushButton(this)), m_cancelButton(new QPushButton(this)), m_fields(new InputFields(this)) {
-    m_messageLabel->setObjectName(QStringLiteral("lblMsg"));
-    m_inputField->setObjectName(QStringLiteral("edtInput"));
-    m_okButton->setObjectName(QStringLiteral("btnOK"));
-    m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    m_inputField->setObjectName(QStringLiteral("inputField"));
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_inputField->setMinimumWidth(300);
     m_messageLabel->setBuddy(m_inputField);
     m_okButton->setDefault(true);

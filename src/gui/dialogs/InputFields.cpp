@@ -45,7 +45,7 @@ void InputFields::watch(QLineEdit *field, std::function<QString()> caption, std:
 QToolButton *InputFields::addEyeButton(QLineEdit *field) {
     Field *v = fieldFor(field);
     auto *eyeButton = new QToolButton(field);
-    eyeButton->setObjectName(QStringLiteral("KSpeedButton1"));
+    eyeButton->setObjectName(QStringLiteral("eyeButton"));
     eyeButton->setIcon(eyeIcon(field->palette().color(QPalette::Text)));
     eyeButton->setIconSize(QSize(16, 16));
     eyeButton->setAutoRaise(true);

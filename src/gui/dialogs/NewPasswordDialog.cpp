@@ -20,10 +20,10 @@ NewPasswordDialog::NewPasswordDialog(QWidget *parent, int language, InputHooks h
     : QDialog(parent), m_language(language), m_passwordLabel1(new QLabel(this)), m_passwordLabel2(new QLabel(this)),
       m_passwordField1(new QLineEdit(this)), m_passwordField2(new QLineEdit(this)), m_okButton(new QPushButton(this)),
       m_cancelButton(new QPushButton(this)), m_fields(new InputFields(this)) {
-    m_passwordField1->setObjectName(QStringLiteral("edtWachtwoord1"));
-    m_passwordField2->setObjectName(QStringLiteral("edtWachtwoord2"));
-    m_okButton->setObjectName(QStringLiteral("btnOK"));
-    m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    m_passwordField1->setObjectName(QStringLiteral("passwordField1"));
+    m_passwordField2->setObjectName(QStringLiteral("passwordField2"));
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     for (QLineEdit *edt : {m_passwordField1, m_passwordField2}) {
         edt->setEchoMode(QLineEdit::Password);
         edt->setMinimumWidth(260);

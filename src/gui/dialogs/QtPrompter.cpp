@@ -89,7 +89,7 @@ std::optional<QDate> QtPrompter::chooseDate(const QDate &start) {
     QDialog dlg(m_window);
     dlg.setWindowTitle(uiText(*m_language, Text::SelectDateCaption));
     auto *calendar = new QCalendarWidget(&dlg);
-    calendar->setObjectName(QStringLiteral("kalender"));
+    calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setSelectedDate(start);
     calendar->setGridVisible(true);
     auto *buttons = new QDialogButtonBox(&dlg);
