@@ -83,7 +83,7 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     connect(m_vaultView, &VaultView::commitRequested, m_itemEditor, &ItemEditor::commitPendingEdit);
     connect(m_vaultView, &VaultView::selectionChanged, this, [this] {
         const std::string item = m_vaultView->selectedItem();
-        m_itemEditor->show(item.empty() ? nullptr : findItem(m_app->vault, m_vaultView->selectedGroup(), item));
+        m_itemEditor->showItem(item.empty() ? nullptr : findItem(m_app->vault, m_vaultView->selectedGroup(), item));
         updateActionState();
     });
     connect(m_vaultView, &VaultView::modified, this, [this] { setModified(true); });

@@ -278,7 +278,7 @@ void ItemEditor::clearFields(bool enabled) {
     setEnabled(enabled);
 }
 
-void ItemEditor::show(const Item *item) {
+void ItemEditor::showItem(const Item *item) {
     // The editor follows the choice: with no item chosen there is nothing to show or to edit. A pending edit was
     // committed when the field lost the focus to the list.
     clearFields(item != nullptr);

@@ -43,7 +43,7 @@ public:
 
     // Shows an item's fields and enables them (with an expiry message when its date is near or past); with none,
     // empties and disables them.
-    void show(const Item *item);
+    void showItem(const Item *item);
     // A field being edited commits now if its text changed (before a save, a new vault or closing).
     void commitPendingEdit();
     // Writes every field into the current item.
