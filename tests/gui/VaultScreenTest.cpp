@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -631,8 +632,32 @@ TEST_F(VaultScreen, CaptionsFollowTheLanguageBothWays) {
                                                                             {sortItemsToolAction(), 231},
                                                                             {dutchToolAction(), 311},
                                                                             {englishToolAction(), 312},
-                                                                            {exitToolAction(), 50}})
+                                                                            {exitToolAction(), 50}}) {
             EXPECT_EQ(a->toolTip(), hint(N)) << a->objectName().toStdString();
+            EXPECT_EQ(child<QToolBar>("mainToolBar")->widgetForAction(a)->accessibleName(), hint(N))
+                << a->objectName().toStdString();
+        }
+        // The names a screen reader announces and finds the controls by.
+        const QString search = T == C_NL ? "Zoeken in alle groepen" : "Search all groups";
+        for (auto [w, name] : std::initializer_list<std::pair<QWidget *, QString>>{
+                 {groupList(), hint(100)},
+                 {itemList(), hint(200)},
+                 {searchField(), search},
+                 {searchHitList(), "Search hits"},
+                 {urlField(), text(500)},
+                 {userNameField(), text(510)},
+                 {passwordField(), text(520)},
+                 {child<QLineEdit>("excludedCharactersField"), text(525)},
+                 {extraField(), "Extra"},
+                 {child<QPlainTextEdit>("loginSequenceEdit"), "Login sequence"},
+                 {notesEdit(), text(530)},
+                 {copyUrlButton(), text(500) + ": " + text(600)},
+                 {child<QToolButton>("copyUserNameButton"), text(510) + ": " + text(610)},
+                 {copyPasswordButton(), text(520) + ": " + text(620)},
+                 {child<QToolButton>("copyExtraButton"), "Extra: " + text(600)},
+                 {showPasswordButton(), text(520) + ": " + text(630)},
+                 {deleteDateButton(), text(2910)}})
+            EXPECT_EQ(w->accessibleName(), name) << w->objectName().toStdString();
         for (auto [l, N] :
              std::initializer_list<std::pair<QLabel *, int>>{{child<QLabel>("urlLabel"), 500},
                                                              {child<QLabel>("userNameLabel"), 510},

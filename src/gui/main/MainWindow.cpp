@@ -342,8 +342,11 @@ void MainWindow::retranslate() {
                                                                         {m_sortItemsToolAction, 231},
                                                                         {m_dutchToolAction, 311},
                                                                         {m_englishToolAction, 312},
-                                                                        {m_exitToolAction, 50}})
+                                                                        {m_exitToolAction, 50}}) {
+        // The tool buttons show only an icon: their hint is also the name a screen reader announces.
         a->setToolTip(hint(language, N));
+        m_mainToolBar->widgetForAction(a)->setAccessibleName(a->toolTip());
+    }
 
     m_vaultView->retranslate(language);
     m_itemEditor->retranslate(language);

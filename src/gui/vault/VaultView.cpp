@@ -72,6 +72,7 @@ VaultView::VaultView(Application &app, QWidget *parent) : QWidget(parent), m_app
     m_itemList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_hits = new SearchHitModel(this);
     m_searchHitList = makeList(m_itemStack, "searchHitList", m_hits);
+    m_searchHitList->setAccessibleName(QStringLiteral("Search hits"));
     m_itemStack->addWidget(m_itemList);
     m_itemStack->addWidget(m_searchHitList);
     auto *column = new QVBoxLayout(m_itemsBox);
@@ -401,6 +402,10 @@ void VaultView::retranslate(int language) {
     m_loginAction->setText(uiText(language, 800));
     m_searchField->setPlaceholderText(language == C_NL ? QStringLiteral("Zoeken in alle groepen")
                                                        : QStringLiteral("Search all groups"));
+    // The names a screen reader announces, and by which the lists and the search are found: their captions.
+    m_groupList->setAccessibleName(m_groupsBox->title().remove(QLatin1Char('&')));
+    m_itemList->setAccessibleName(m_itemsBox->title().remove(QLatin1Char('&')));
+    m_searchField->setAccessibleName(m_searchField->placeholderText());
 }
 
 } // namespace rv
