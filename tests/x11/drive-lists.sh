@@ -43,7 +43,8 @@ pids+=($!)
 for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
 [[ -s $tmp/display ]] || fail "Xvfb did not start"
 exec 3>&-
-export DISPLAY=":$(head -1 "$tmp/display")"
+display=$(head -1 "$tmp/display")
+export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
