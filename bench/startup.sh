@@ -25,11 +25,11 @@ median() { sort -n | awk -v n="$runs" 'NR == int((n + 1) / 2) { print }'; }
 
 # run CONFIGFOLDER: appends "in-process-ms process-ms" to $work/times
 run() {
-    local t0 t1 uit
+    local t0 t1 output
     t0=$EPOCHREALTIME
-    uit=$(printf '%s\n' "$password" | "$bin/rv_bench_startup" "$1")
+    output=$(printf '%s\n' "$password" | "$bin/rv_bench_startup" "$1")
     t1=$EPOCHREALTIME
-    awk -v u="$uit" -v a="$t0" -v b="$t1" 'BEGIN { split(u, r, /[ \n]/); printf "%s %.1f %s\n", r[2], (b - a) * 1000, r[4] }' >>"$work/times"
+    awk -v u="$output" -v a="$t0" -v b="$t1" 'BEGIN { split(u, r, /[ \n]/); printf "%s %.1f %s\n", r[2], (b - a) * 1000, r[4] }' >>"$work/times"
 }
 
 report() {

@@ -12,8 +12,9 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev time
     # fuzzing the readers (libFuzzer)
     clang-14 libclang-rt-14-dev
-    # a desktop for the tests that need one
-    xvfb xauth xdotool openbox
+    # a desktop for the tests that need one; a session bus, the accessibility bus and pyatspi to find controls by
+    # name as a screen reader does
+    xvfb xauth xdotool openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

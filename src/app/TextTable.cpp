@@ -379,6 +379,8 @@ constexpr OwnTextRow kOwnTexts[] = {
     // Before the settings are read, so in both languages at once.
     {Text::AlreadyActive, "Rudavadu is al actief. (Rudavadu is already active.)",
      "Rudavadu is al actief. (Rudavadu is already active.)"},
+    // The name a screen reader gives the list of search hits.
+    {Text::SearchHits, "Zoekresultaten", "Search hits"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

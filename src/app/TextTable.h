@@ -323,7 +323,8 @@ inline constexpr int C_UK = 2000;
     X(DateOk, 28)                                                                                                      \
     X(ExtraCaption, 29)                                                                                                \
     X(LoginSequenceCaption, 30)                                                                                        \
-    X(AlreadyActive, 31)
+    X(AlreadyActive, 31)                                                                                               \
+    X(SearchHits, 32)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

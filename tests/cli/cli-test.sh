@@ -144,17 +144,17 @@ mkfifo wacht
 "$CLI" ls w.zvk <wacht >/dev/null 2>&1 &
 pid=$!
 exec 9>wacht
-kern=
+core_limit=
 for _ in $(seq 200); do
     if [ "$(readlink /proc/$pid/exe 2>/dev/null)" = "$(readlink -f "$CLI")" ]; then
-        kern=$(awk '/^Max core file size/ {print $5 "/" $6}' /proc/$pid/limits 2>/dev/null)
-        [ "$kern" = 0/0 ] && break
+        core_limit=$(awk '/^Max core file size/ {print $5 "/" $6}' /proc/$pid/limits 2>/dev/null)
+        [ "$core_limit" = 0/0 ] && break
     fi
     sleep 0.05
 done
 exec 9>&-
 wait $pid
-check "the program runs without core dumps" test "$kern" = 0/0
+check "the program runs without core dumps" test "$core_limit" = 0/0
 
 "$CLI" >/dev/null 2>&1
 check "no arguments is a usage error" test $? = 1

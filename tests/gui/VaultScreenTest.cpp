@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -642,8 +643,32 @@ TEST_F(VaultScreen, CaptionsFollowTheLanguageBothWays) {
                                                                {sortItemsToolAction(), Text::SortItemsHint},
                                                                {dutchToolAction(), Text::Dutch},
                                                                {englishToolAction(), Text::English},
-                                                               {exitToolAction(), Text::Exit}})
+                                                               {exitToolAction(), Text::Exit}}) {
             EXPECT_EQ(a->toolTip(), hint(N)) << a->objectName().toStdString();
+            EXPECT_EQ(child<QToolBar>("mainToolBar")->widgetForAction(a)->accessibleName(), hint(N))
+                << a->objectName().toStdString();
+        }
+        // The names a screen reader announces and finds the controls by.
+        const QString search = text(Text::SearchAllGroups);
+        for (auto [w, name] : std::initializer_list<std::pair<QWidget *, QString>>{
+                 {groupList(), hint(Text::GroupsMenu)},
+                 {itemList(), hint(Text::ItemsMenu)},
+                 {searchField(), search},
+                 {searchHitList(), text(Text::SearchHits)},
+                 {urlField(), text(Text::Url)},
+                 {userNameField(), text(Text::UserName)},
+                 {passwordField(), text(Text::Password)},
+                 {child<QLineEdit>("excludedCharactersField"), text(Text::ExcludedCharacters)},
+                 {extraField(), "Extra"},
+                 {child<QPlainTextEdit>("loginSequenceEdit"), "Login sequence"},
+                 {notesEdit(), text(Text::Notes)},
+                 {copyUrlButton(), text(Text::Url) + ": " + text(Text::CopyUrlHint)},
+                 {child<QToolButton>("copyUserNameButton"), text(Text::UserName) + ": " + text(Text::CopyUserNameHint)},
+                 {copyPasswordButton(), text(Text::Password) + ": " + text(Text::CopyPasswordHint)},
+                 {child<QToolButton>("copyExtraButton"), "Extra: " + text(Text::CopyUrlHint)},
+                 {showPasswordButton(), text(Text::Password) + ": " + text(Text::ShowPasswordHint)},
+                 {deleteDateButton(), text(Text::DeleteExpiryDateHint)}})
+            EXPECT_EQ(w->accessibleName(), name) << w->objectName().toStdString();
         for (auto [l, N] : std::initializer_list<std::pair<QLabel *, Text>>{
                  {child<QLabel>("urlLabel"), Text::Url},
                  {child<QLabel>("userNameLabel"), Text::UserName},

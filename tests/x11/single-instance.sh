@@ -31,13 +31,13 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 
 # Waits up to 15 s for a window whose name matches $1, optionally owned by pid $2; prints its id.
-wacht_op_venster() {
-    local naam=$1 pid=${2:-} w
+wait_for_window() {
+    local name=$1 pid=${2:-} w
     for _ in $(seq 150); do
         if [[ -n $pid ]]; then
-            w=$(xdotool search --all --pid "$pid" --name "$naam" 2>/dev/null | head -1)
+            w=$(xdotool search --all --pid "$pid" --name "$name" 2>/dev/null | head -1)
         else
-            w=$(xdotool search --name "$naam" 2>/dev/null | head -1)
+            w=$(xdotool search --name "$name" 2>/dev/null | head -1)
         fi
         [[ -n $w ]] && { echo "$w"; return 0; }
         sleep 0.1
@@ -48,18 +48,18 @@ wacht_op_venster() {
 "$bin" >"$tmp/first.log" 2>&1 &
 first=$!
 pids+=("$first")
-hoofd=$(wacht_op_venster '^Rudavadu \[new file\]$' "$first") || fail "the main window did not appear"
-xdotool windowminimize --sync "$hoofd" || fail "could not minimise the main window"
-kern=$(awk '/^Max core file size/ {print $5 "/" $6}' "/proc/$first/limits")
-[[ $kern == 0/0 ]] || fail "the program runs with core dumps allowed ($kern)"
+main_window=$(wait_for_window '^Rudavadu \[new file\]$' "$first") || fail "the main window did not appear"
+xdotool windowminimize --sync "$main_window" || fail "could not minimise the main window"
+core_limit=$(awk '/^Max core file size/ {print $5 "/" $6}' "/proc/$first/limits")
+[[ $core_limit == 0/0 ]] || fail "the program runs with core dumps allowed ($core_limit)"
 echo "ok: the program runs without core dumps"
 
 "$bin" >"$tmp/second.log" 2>&1 &
 second=$!
 pids+=("$second")
-bericht=$(wacht_op_venster '^Rudavadu$' "$second") || fail "the second start showed no message"
-xdotool windowactivate --sync "$bericht" >/dev/null 2>&1
-xdotool key --window "$bericht" Return
+message=$(wait_for_window '^Rudavadu$' "$second") || fail "the second start showed no message"
+xdotool windowactivate --sync "$message" >/dev/null 2>&1
+xdotool key --window "$message" Return
 for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$second" 2>/dev/null && fail "the second start did not end"
 wait "$second"
@@ -67,13 +67,13 @@ rc=$?
 [[ $rc -eq 0 ]] || { tail -40 "$tmp/second.log" >&2; fail "the second start ended with $rc"; }
 [[ $(xdotool search --pid "$second" 2>/dev/null | wc -l) -eq 0 ]] || true
 
-actief=
+active=
 for _ in $(seq 100); do
-    actief=$(xdotool getactivewindow 2>/dev/null)
-    [[ $actief == "$hoofd" ]] && break
+    active=$(xdotool getactivewindow 2>/dev/null)
+    [[ $active == "$main_window" ]] && break
     sleep 0.1
 done
-[[ $actief == "$hoofd" ]] || fail "the first window is not active (active: $actief, main: $hoofd)"
+[[ $active == "$main_window" ]] || fail "the first window is not active (active: $active, main: $main_window)"
 echo "ok: second start ended with 0 and activated the first window"
 
 # A crashed instance leaves its lock behind; the next start must run all the same.
@@ -82,5 +82,5 @@ wait "$first" 2>/dev/null
 "$bin" >"$tmp/third.log" 2>&1 &
 third=$!
 pids+=("$third")
-wacht_op_venster '^Rudavadu \[new file\]$' "$third" >/dev/null || fail "a start after a crash did not show its window"
+wait_for_window '^Rudavadu \[new file\]$' "$third" >/dev/null || fail "a start after a crash did not show its window"
 echo "ok: a start after a crashed instance runs"

@@ -343,8 +343,11 @@ void MainWindow::retranslate() {
                                                            {m_sortItemsToolAction, Text::SortItemsHint},
                                                            {m_dutchToolAction, Text::Dutch},
                                                            {m_englishToolAction, Text::English},
-                                                           {m_exitToolAction, Text::Exit}})
+                                                           {m_exitToolAction, Text::Exit}}) {
+        // The tool buttons show only an icon: their hint is also the name a screen reader announces.
         a->setToolTip(hint(language, N));
+        m_mainToolBar->widgetForAction(a)->setAccessibleName(a->toolTip());
+    }
 
     m_vaultView->retranslate(language);
     m_itemEditor->retranslate(language);

@@ -506,6 +506,26 @@ void ItemEditor::retranslate(int language) {
     m_chooseDateButton->setText(t(Text::ChooseDate));
     m_chooseDateButton->setToolTip(t(Text::ChooseExpiryDateHint));
     m_deleteDateButton->setToolTip(t(Text::DeleteExpiryDateHint));
+
+    // The names a screen reader announces: a field by its caption, a button by its hint and the field it serves.
+    const auto caption = [](const QLabel *label) { return label->text().remove(QLatin1Char('&')); };
+    for (auto [field, label] :
+         std::initializer_list<std::pair<QWidget *, QLabel *>>{{m_urlField, m_urlLabel},
+                                                               {m_userNameField, m_userNameLabel},
+                                                               {m_passwordField, m_passwordLabel},
+                                                               {m_excludedCharactersField, m_excludedCharactersLabel},
+                                                               {m_extraField, m_extraLabel},
+                                                               {m_loginSequenceEdit, m_loginSequenceLabel},
+                                                               {m_notesEdit, m_notesLabel}})
+        field->setAccessibleName(caption(label));
+    for (auto [button, label] :
+         std::initializer_list<std::pair<QToolButton *, QLabel *>>{{m_copyUrlButton, m_urlLabel},
+                                                                   {m_copyUserNameButton, m_userNameLabel},
+                                                                   {m_copyPasswordButton, m_passwordLabel},
+                                                                   {m_copyExtraButton, m_extraLabel},
+                                                                   {m_showPasswordButton, m_passwordLabel}})
+        button->setAccessibleName(caption(label) + QStringLiteral(": ") + button->toolTip());
+    m_deleteDateButton->setAccessibleName(m_deleteDateButton->toolTip());
 }
 
 } // namespace rv

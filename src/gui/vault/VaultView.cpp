@@ -409,6 +409,11 @@ void VaultView::retranslate(int language) {
     m_itemsBox->setTitle(uiText(language, Text::ItemsMenu));
     m_loginAction->setText(uiText(language, Text::Login));
     m_searchField->setPlaceholderText(uiText(language, Text::SearchAllGroups));
+    // The names a screen reader announces, and by which the lists and the search are found: their captions.
+    m_groupList->setAccessibleName(m_groupsBox->title().remove(QLatin1Char('&')));
+    m_itemList->setAccessibleName(m_itemsBox->title().remove(QLatin1Char('&')));
+    m_searchField->setAccessibleName(m_searchField->placeholderText());
+    m_searchHitList->setAccessibleName(uiText(language, Text::SearchHits));
 }
 
 } // namespace rv
