@@ -14,6 +14,8 @@ PACKAGES=(
     clang-14 libclang-rt-14-dev
     # a desktop for the tests that need one
     xvfb xauth xdotool openbox
+    # local HTTPS servers with a CA made at test time
+    openssl python3
 )
 
 missing=()

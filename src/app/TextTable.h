@@ -323,7 +323,20 @@ inline constexpr int C_UK = 2000;
     X(DateOk, 28)                                                                                                      \
     X(ExtraCaption, 29)                                                                                                \
     X(LoginSequenceCaption, 30)                                                                                        \
-    X(AlreadyActive, 31)
+    X(AlreadyActive, 31)                                                                                               \
+    /* Password tools: a password that cannot be made, a breach check that got no answer. */                           \
+    X(PasswordNotMade, 32)                                                                                             \
+    X(BreachInvalidAddress, 33)                                                                                        \
+    X(BreachNoApiKey, 34)                                                                                              \
+    X(BreachInvalidHost, 35)                                                                                           \
+    X(BreachUnauthorized, 36)                                                                                          \
+    X(BreachForbidden, 37)                                                                                             \
+    X(BreachRateLimited, 38)                                                                                           \
+    X(BreachServiceError, 39)                                                                                          \
+    X(BreachUnexpectedStatus, 40)                                                                                      \
+    X(BreachNoConnection, 41)                                                                                          \
+    X(BreachTimedOut, 42)                                                                                              \
+    X(BreachUntrusted, 43)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;
