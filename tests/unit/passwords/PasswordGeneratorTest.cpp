@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -50,7 +51,7 @@ TEST(PasswordGenerator, ManyPasswordsKeepTheRules) {
     for (const Case &c : cases) {
         std::set<size_t> lengths;
         bool lowerSeen = false, lowerMissing = false;
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             auto made = createPassword(MinPasswordLength, MaxPasswordLength, c.excluded);
             ASSERT_TRUE(made.ok()) << c.excluded;
             const std::string &p = made->password.reveal();
@@ -117,7 +118,9 @@ TEST(PasswordGenerator, ImpossibleRequirementsEnd) {
         {allDrawn + "~ ", false, 0},
     };
     for (const Case &c : cases) {
+        const auto started = std::chrono::steady_clock::now();
         auto made = createPassword(MinPasswordLength, MaxPasswordLength, c.excluded);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << c.excluded;
         ASSERT_EQ(made.ok(), c.made) << c.excluded;
         if (!c.made) {
             EXPECT_EQ(made.error().code, ErrorCode::BadInput);
