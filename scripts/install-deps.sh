@@ -15,6 +15,8 @@ PACKAGES=(
     # a desktop for the tests that need one; a session bus, the accessibility bus and pyatspi to find controls by
     # name as a screen reader does
     xvfb xauth xdotool openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    # local HTTPS servers with a CA made at test time
+    openssl python3
 )
 
 missing=()

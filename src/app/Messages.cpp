@@ -20,9 +20,43 @@ std::string fileErrorText(int language, const Error &error) {
     case ErrorCode::LineBreak:
         return formatText(language, Text::NotSavedLineBreak, {error.detail});
     case ErrorCode::NotAVault:
+    case ErrorCode::NoConnection: // not a file error; the network's callers word their own
+    case ErrorCode::TimedOut:
+    case ErrorCode::Untrusted:
         break;
     }
     return std::string(text(language, Text::NotAVault));
+}
+
+std::string breachFailureText(int language, const BreachVerdict &verdict, const std::string &host) {
+    const std::string status = std::to_string(verdict.httpStatus);
+    switch (verdict.failure) {
+    case BreachFailure::None:
+        return {};
+    case BreachFailure::InvalidAddress:
+        return std::string(text(language, Text::BreachInvalidAddress));
+    case BreachFailure::NoApiKey:
+        return std::string(text(language, Text::BreachNoApiKey));
+    case BreachFailure::InvalidHost:
+        return formatText(language, Text::BreachInvalidHost, {host});
+    case BreachFailure::Unauthorized:
+        return formatText(language, Text::BreachUnauthorized, {status});
+    case BreachFailure::Forbidden:
+        return formatText(language, Text::BreachForbidden, {status});
+    case BreachFailure::RateLimited:
+        return formatText(language, Text::BreachRateLimited, {status});
+    case BreachFailure::ServiceError:
+        return formatText(language, Text::BreachServiceError, {status});
+    case BreachFailure::UnexpectedStatus:
+        return formatText(language, Text::BreachUnexpectedStatus, {status});
+    case BreachFailure::NoConnection:
+        return formatText(language, Text::BreachNoConnection, {verdict.detail});
+    case BreachFailure::TimedOut:
+        return std::string(text(language, Text::BreachTimedOut));
+    case BreachFailure::Untrusted:
+        return formatText(language, Text::BreachUntrusted, {verdict.detail});
+    }
+    return {};
 }
 
 std::string lineBreakInFieldText(int language) {

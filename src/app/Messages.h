@@ -2,6 +2,7 @@
 
 #include "app/TextTable.h"
 #include "base/Result.h"
+#include "passwords/BreachCheck.h"
 #include "vault/RecordText.h"
 #include "vault/VaultEditing.h"
 
@@ -11,6 +12,10 @@
 namespace rv {
 
 // Messages put together from the texts of the text tables, in the language with base language.
+
+// Why a breach check gave no answer (verdict.state NotTested); host is the service's host setting. Empty for a
+// verdict that is not a failure.
+std::string breachFailureText(int language, const BreachVerdict &verdict, const std::string &host);
 
 // A file that cannot be read or written, naming the file.
 std::string fileErrorText(int language, const Error &error);

@@ -273,6 +273,7 @@ void readSettingsFrom(const IniFile &ini, Settings &inst, const QDate &today) {
     inst.smtpUser = ini.read(BruteForceSection, "SMTPUser").value_or("");
     inst.lastFile = ini.read("FILE", "Name").value_or("");
     inst.checkPwned = asBool(ini.read("PWNED", "CheckPwned"), false);
+    inst.pwnedHost = ini.read("PWNED", "Host").value_or(std::string(DefaultBreachHost));
     inst.makeBackups = asBool(ini.read("BACKUP", "Auto_Backup"), false);
 }
 
@@ -313,6 +314,18 @@ SettingsReadOutcome readSettings(const std::string &path, Settings &inst, Secret
             outcome.lostSmtpPassword = true;
             inst.unrecoverableSmtpPassword = *value;
             inst.smtpPasswordLost = pwd.error().detail;
+        }
+    }
+
+    inst.pwnedApiKey.clear();
+    inst.unrecoverablePwnedApiKey.clear();
+    if (const auto value = ini.read("PWNED", "ApiKey")) {
+        auto apiKey = protectedSecretFromIni(*value, store, keyFileBeside(path), PwnedApiKeyStoreKey);
+        if (apiKey) {
+            inst.pwnedApiKey = std::move(apiKey.value());
+        } else {
+            outcome.lostPwnedApiKey = true;
+            inst.unrecoverablePwnedApiKey = *value;
         }
     }
     return outcome;
@@ -372,6 +385,14 @@ Status writeSettings(const std::string &path, const Settings &inst, SecretStore 
     }
     ini.erase(BruteForceSection, "SMTPPwd41"); // a key of earlier versions
     ini.set("PWNED", "CheckPwned", boolText(inst.checkPwned));
+    ini.set("PWNED", "Host", inst.pwnedHost);
+    if (inst.pwnedApiKey.empty() && !inst.unrecoverablePwnedApiKey.empty()) {
+        ini.set("PWNED", "ApiKey", inst.unrecoverablePwnedApiKey);
+    } else {
+        auto apiKey = protectedSecretToIni(inst.pwnedApiKey, store, keyFileBeside(path), PwnedApiKeyStoreKey);
+        if (!apiKey) return apiKey.error();
+        ini.set("PWNED", "ApiKey", apiKey.value());
+    }
     ini.set("BACKUP", "Auto_Backup", boolText(inst.makeBackups));
 
     return writeFileAtomically(path, ini.text());

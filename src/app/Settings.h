@@ -3,6 +3,7 @@
 #include "app/TextTable.h"
 #include "base/Result.h"
 #include "base/Secret.h"
+#include "passwords/BreachCheck.h"
 #include "platform/SecretStore.h"
 
 #include <QDate>
@@ -52,9 +53,17 @@ struct Settings {
     // Why the stored SMTP password could not be recovered in this run, until the user has been told.
     std::optional<std::string> smtpPasswordLost;
     bool checkPwned = true;
+    std::string pwnedHost{DefaultBreachHost}; // the breach service's host, optionally with ":port"
+    Secret pwnedApiKey;                       // the breach service's API key; stored like the SMTP password
+    // The stored form of an API key that could not be recovered in this run; written back unchanged while
+    // pwnedApiKey stays empty (see unrecoverableSmtpPassword).
+    std::string unrecoverablePwnedApiKey;
     bool makeBackups = true;
     std::string lastFile; // the vault to reopen at start; empty: none
 };
+
+// The entry of the breach service's API key in the user's secret store.
+inline constexpr std::string_view PwnedApiKeyStoreKey = "PwnedApiKey";
 
 // The built-in start values, before the settings file is read: the last check is today, the next one tomorrow.
 Settings defaultSettings(const QDate &today);
@@ -63,6 +72,7 @@ struct SettingsReadOutcome {
     bool fileFound = false;        // false: no settings file yet, every key read as absent
     std::optional<Error> error;    // the file exists but could not be read; every key was read as absent
     bool lostSmtpPassword = false; // a stored SMTP password could not be recovered and reads as empty
+    bool lostPwnedApiKey = false;  // a stored API key of the breach service could not be recovered and reads as empty
 
     bool ok() const { return !error; }
 };

@@ -381,6 +381,31 @@ constexpr OwnTextRow kOwnTexts[] = {
      "Rudavadu is al actief. (Rudavadu is already active.)"},
     // The name a screen reader gives the list of search hits.
     {Text::SearchHits, "Zoekresultaten", "Search hits"},
+
+    {Text::PasswordNotMade, "Er is geen wachtwoord gemaakt: alle tekens zijn uitgezonderd.",
+     "No password was made: every character is excluded."},
+    {Text::BreachInvalidAddress, "Niet getest: de gebruikersnaam is geen e-mailadres.",
+     "Not tested: the user name is not an e-mail address."},
+    {Text::BreachNoApiKey, "Niet getest: er is geen API-sleutel voor Have I Been Pwned ingesteld.",
+     "Not tested: no API key for Have I Been Pwned is set."},
+    {Text::BreachInvalidHost, "Niet getest: de ingestelde host van de dienst is geen hostnaam: %1",
+     "Not tested: the service's host in the settings is not a host name: %1"},
+    {Text::BreachUnauthorized, "Niet getest: de dienst weigert de API-sleutel (%1).",
+     "Not tested: the service refuses the API key (%1)."},
+    {Text::BreachForbidden, "Niet getest: de dienst weigert het verzoek (%1).",
+     "Not tested: the service refuses the request (%1)."},
+    {Text::BreachRateLimited, "Niet getest: te veel verzoeken; probeer het later opnieuw (%1).",
+     "Not tested: too many requests; try again later (%1)."},
+    {Text::BreachServiceError, "Niet getest: de dienst heeft een storing (%1).",
+     "Not tested: the service has a fault (%1)."},
+    {Text::BreachUnexpectedStatus, "Niet getest: onverwacht antwoord van de dienst (%1).",
+     "Not tested: unexpected answer from the service (%1)."},
+    {Text::BreachNoConnection, "Niet getest: de dienst is niet bereikbaar (%1).",
+     "Not tested: the service cannot be reached (%1)."},
+    {Text::BreachTimedOut, "Niet getest: de dienst antwoordt niet op tijd.",
+     "Not tested: the service did not answer in time."},
+    {Text::BreachUntrusted, "Niet getest: het certificaat van de dienst wordt niet vertrouwd (%1).",
+     "Not tested: the service's certificate is not trusted (%1)."},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

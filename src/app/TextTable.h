@@ -324,7 +324,20 @@ inline constexpr int C_UK = 2000;
     X(ExtraCaption, 29)                                                                                                \
     X(LoginSequenceCaption, 30)                                                                                        \
     X(AlreadyActive, 31)                                                                                               \
-    X(SearchHits, 32)
+    X(SearchHits, 32)                                                                                                  \
+    /* Password tools: a password that cannot be made, a breach check that got no answer. */                           \
+    X(PasswordNotMade, 33)                                                                                             \
+    X(BreachInvalidAddress, 34)                                                                                        \
+    X(BreachNoApiKey, 35)                                                                                              \
+    X(BreachInvalidHost, 36)                                                                                           \
+    X(BreachUnauthorized, 37)                                                                                          \
+    X(BreachForbidden, 38)                                                                                             \
+    X(BreachRateLimited, 39)                                                                                           \
+    X(BreachServiceError, 40)                                                                                          \
+    X(BreachUnexpectedStatus, 41)                                                                                      \
+    X(BreachNoConnection, 42)                                                                                          \
+    X(BreachTimedOut, 43)                                                                                              \
+    X(BreachUntrusted, 44)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -15,6 +15,9 @@ enum class ErrorCode {
     BadInput,       // malformed input that the caller asked us to read
     NotReadBack,    // a vault was written but does not read back with its password
     LineBreak,      // a value to be written holds CR or LF; the detail names where (vault names, never a value)
+    NoConnection,   // a server could not be reached (name not resolved, refused, connection or TLS handshake failed)
+    TimedOut,       // a server did not answer in time
+    Untrusted,      // a server's certificate is not trusted for its name
 };
 
 struct Error {

@@ -82,7 +82,7 @@ Result<std::string> seal(const Secret &pwd, const std::string &keyFile) {
     return std::string(SMTPSealedMarker) + b64;
 }
 
-Result<Secret> unseal(std::string_view b64, const std::string &keyFile) {
+Result<Secret> unseal(std::string_view b64, const std::string &keyFile, std::string_view storeKey) {
     auto key = readKey(keyFile);
     if (!key) return key.error();
     std::string box(b64.size(), '\0');
@@ -90,40 +90,53 @@ Result<Secret> unseal(std::string_view b64, const std::string &keyFile) {
     if (sodium_base642bin(reinterpret_cast<unsigned char *>(box.data()), box.size(), b64.data(), b64.size(), nullptr,
                           &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
         length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return fail(ErrorCode::BadInput, "SMTPPwd: damaged sealed value");
+        return fail(ErrorCode::BadInput, std::string(storeKey) + ": damaged sealed value");
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.data());
     const size_t ciphertextLength = length - crypto_secretbox_NONCEBYTES;
     Secret pwd(std::string(ciphertextLength - crypto_secretbox_MACBYTES, '\0'));
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(pwd.revealMutable().data()),
                                    nonce + crypto_secretbox_NONCEBYTES, ciphertextLength, nonce,
                                    reinterpret_cast<const unsigned char *>(key->reveal().data())) != 0)
-        return fail(ErrorCode::NotAVault, "SMTPPwd: sealed value does not open with this key file");
+        return fail(ErrorCode::NotAVault, std::string(storeKey) + ": sealed value does not open with this key file");
     return pwd;
 }
 
 } // namespace
 
-Result<std::string> smtpPasswordToIni(const Secret &pwd, SecretStore &store, const std::string &keyFile) {
+Result<std::string> protectedSecretToIni(const Secret &secret, SecretStore &store, const std::string &keyFile,
+                                         std::string_view storeKey) {
     if (sodium_init() < 0) return fail(ErrorCode::FileUnwritable, "libsodium cannot start");
-    const std::string key(SMTPStoreKey);
-    if (pwd.empty()) {
+    const std::string key(storeKey);
+    if (secret.empty()) {
         if (store.available()) (void)store.remove(key);
         return std::string();
     }
-    if (store.available() && store.write(key, pwd)) return std::string(SMTPKeyringMarker);
-    return seal(pwd, keyFile);
+    if (store.available() && store.write(key, secret)) return std::string(SMTPKeyringMarker);
+    return seal(secret, keyFile);
 }
 
-Result<Secret> smtpPasswordFromIni(const std::string &value, SecretStore &store, const std::string &keyFile) {
+Result<Secret> protectedSecretFromIni(const std::string &value, SecretStore &store, const std::string &keyFile,
+                                      std::string_view storeKey) {
     if (value.empty()) return Secret();
     if (beginsWith(value, SMTPKeyringMarker)) {
-        if (!store.available()) return fail(ErrorCode::FileUnreadable, "SMTPPwd: the secret store does not answer");
-        return store.read(std::string(SMTPStoreKey));
+        if (!store.available())
+            return fail(ErrorCode::FileUnreadable, std::string(storeKey) + ": the secret store does not answer");
+        return store.read(std::string(storeKey));
     }
     if (beginsWith(value, SMTPSealedMarker)) {
         if (sodium_init() < 0) return fail(ErrorCode::FileUnreadable, "libsodium cannot start");
-        return unseal(std::string_view(value).substr(SMTPSealedMarker.size()), keyFile);
+        return unseal(std::string_view(value).substr(SMTPSealedMarker.size()), keyFile, storeKey);
     }
+    return Secret(value);
+}
+
+Result<std::string> smtpPasswordToIni(const Secret &pwd, SecretStore &store, const std::string &keyFile) {
+    return protectedSecretToIni(pwd, store, keyFile, SMTPStoreKey);
+}
+
+Result<Secret> smtpPasswordFromIni(const std::string &value, SecretStore &store, const std::string &keyFile) {
+    if (value.empty() || beginsWith(value, SMTPKeyringMarker) || beginsWith(value, SMTPSealedMarker))
+        return protectedSecretFromIni(value, store, keyFile, SMTPStoreKey);
     return decodeBase31(value);
 }
 

@@ -34,6 +34,14 @@ Result<std::string> smtpPasswordToIni(const Secret &pwd, SecretStore &store, con
 // sealed value does not open, or the value is none of the forms above.
 Result<Secret> smtpPasswordFromIni(const std::string &value, SecretStore &store, const std::string &keyFile);
 
+// The same protection for any other secret of the settings file: the value is "", SMTPKeyringMarker or
+// SMTPSealedMarker + base64 as above, the secret kept in the store under storeKey and sealed with the same key file.
+// Any other value is the secret itself, typed into the file by hand; the next write protects it.
+Result<std::string> protectedSecretToIni(const Secret &secret, SecretStore &store, const std::string &keyFile,
+                                         std::string_view storeKey);
+Result<Secret> protectedSecretFromIni(const std::string &value, SecretStore &store, const std::string &keyFile,
+                                      std::string_view storeKey);
+
 // The old form: each pair of base-31 digits (case-insensitive) is one character code; a final single digit is
 // ignored. Codes up to 255 are Windows-1252 characters, like every other text of the old program (128 is "€"); the
 // result is UTF-8; a code 0 is dropped. Fails when a character is not a base-31 digit.

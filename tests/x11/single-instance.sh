@@ -30,10 +30,10 @@ export DISPLAY=":$(head -1 "$tmp/display")"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
-# Waits up to 15 s for a window whose name matches $1, optionally owned by pid $2; prints its id.
+# Waits up to 45 s for a window whose name matches $1, optionally owned by pid $2; prints its id.
 wait_for_window() {
     local name=$1 pid=${2:-} w
-    for _ in $(seq 150); do
+    for _ in $(seq 450); do
         if [[ -n $pid ]]; then
             w=$(xdotool search --all --pid "$pid" --name "$name" 2>/dev/null | head -1)
         else

@@ -73,6 +73,8 @@ TEST_F(SettingsTest, NoFileReadsTheAbsentValues) {
     EXPECT_FALSE(blank.itemsSorted);
     EXPECT_TRUE(blank.expiryMessages);
     EXPECT_FALSE(blank.checkPwned);
+    EXPECT_EQ(blank.pwnedHost, "haveibeenpwned.com");
+    EXPECT_TRUE(blank.pwnedApiKey.empty());
     EXPECT_FALSE(blank.makeBackups);
     EXPECT_EQ(blank.attemptLimit, 0);
     EXPECT_FALSE(blank.bruteForceProtection);
@@ -110,7 +112,7 @@ TEST_F(SettingsTest, FreshFileHasEveryKeyInWriteOrder) {
                              "Key[5]=@outlook.com\nKey[6]=@yahoo.com\n\n"
                              "[BRUTE FORCE PROTECTION]\nBfp=0\nBfpAantal=\nMail=0\nSMTPHost=\nSMTPPort=25\n"
                              "SMTPUser=\nSMTPPwd=\n\n"
-                             "[PWNED]\nCheckPwned=-1\n\n"
+                             "[PWNED]\nCheckPwned=-1\nHost=haveibeenpwned.com\nApiKey=\n\n"
                              "[BACKUP]\nAuto_Backup=-1\n");
     EXPECT_EQ(modeOf(ini), 0600u);
     EXPECT_FALSE(test::fileExists(key)); // no password, no key
@@ -151,12 +153,15 @@ TEST_P(SettingsRoundTrip, ReadsBackWhatItWroteWithoutThePasswordInTheClear) {
     out.smtpUser = "an@voorbeeld.nl";
     out.smtpPassword = Secret(password);
     out.checkPwned = out.makeBackups = false;
+    out.pwnedHost = "127.0.0.1:8443";
+    const std::string apiKey = "0123456789abcdef0123456789abcdef";
+    out.pwnedApiKey = Secret(apiKey);
     out.lastFile = "/home/an/Kluizen/privé.zvk";
     ASSERT_TRUE(writeSettings(ini, out, store));
 
     SettingsReadOutcome u;
     const Settings in = read(&u);
-    EXPECT_TRUE(u.ok() && u.fileFound && !u.lostSmtpPassword);
+    EXPECT_TRUE(u.ok() && u.fileFound && !u.lostSmtpPassword && !u.lostPwnedApiKey);
     EXPECT_EQ(in.language, out.language);
     EXPECT_EQ(in.defaultPause, out.defaultPause);
     EXPECT_EQ(in.groupsSorted, out.groupsSorted);
@@ -187,18 +192,24 @@ TEST_P(SettingsRoundTrip, ReadsBackWhatItWroteWithoutThePasswordInTheClear) {
     EXPECT_EQ(in.smtpUser, out.smtpUser);
     EXPECT_EQ(in.smtpPassword.reveal(), password);
     EXPECT_EQ(in.checkPwned, out.checkPwned);
+    EXPECT_EQ(in.pwnedHost, out.pwnedHost);
+    EXPECT_EQ(in.pwnedApiKey.reveal(), apiKey);
     EXPECT_EQ(in.makeBackups, out.makeBackups);
     EXPECT_EQ(in.lastFile, out.lastFile);
 
     const std::string file = readFile(ini);
     EXPECT_FALSE(contains(file, password));
     EXPECT_FALSE(contains(file, "geheim"));
+    EXPECT_FALSE(contains(file, apiKey));
     if (GetParam() == Storage::Keyring) {
         EXPECT_TRUE(contains(file, "\nSMTPPwd=keyring:\n"));
         EXPECT_EQ(store.entries.at("SMTPPwd").reveal(), password);
+        EXPECT_TRUE(contains(file, "\nApiKey=keyring:\n"));
+        EXPECT_EQ(store.entries.at("PwnedApiKey").reveal(), apiKey);
         EXPECT_FALSE(test::fileExists(key));
     } else {
         EXPECT_TRUE(contains(file, "\nSMTPPwd=sealed:"));
+        EXPECT_TRUE(contains(file, "\nApiKey=sealed:"));
         EXPECT_TRUE(store.entries.empty());
         ASSERT_TRUE(test::fileExists(key));
         EXPECT_EQ(modeOf(key), 0600u);
@@ -443,6 +454,48 @@ TEST_F(SettingsTest, UnrecoverablePasswordReadsAsEmpty) {
     EXPECT_EQ(readFile(key).size(), 32u);
     EXPECT_EQ(modeOf(key), 0600u);
     EXPECT_EQ(read().smtpPassword.reveal(), "Geheim!1");
+}
+
+// An API key that cannot be recovered reads as empty, leaves the SMTP password alone and is written back as it
+// was.
+TEST_F(SettingsTest, UnrecoverableApiKeyIsKeptAsItWas) {
+    Settings inst = defaultSettings(Today);
+    inst.smtpPassword = Secret("Geheim!1");
+    inst.pwnedApiKey = Secret("sleutel-123");
+    ASSERT_TRUE(writeSettings(ini, inst, store));
+
+    store.isAvailable = false;
+    SettingsReadOutcome u;
+    Settings without = read(&u);
+    EXPECT_TRUE(u.lostPwnedApiKey);
+    EXPECT_TRUE(without.pwnedApiKey.empty());
+    ASSERT_TRUE(writeSettings(ini, without, store));
+    EXPECT_TRUE(contains(readFile(ini), "\nApiKey=keyring:\n"));
+    store.isAvailable = true;
+    EXPECT_EQ(read().pwnedApiKey.reveal(), "sleutel-123");
+
+    writeFile(ini, "[PWNED]\nApiKey=sealed:QUJD\n[BRUTE FORCE PROTECTION]\nSMTPPwd=keyring:\n");
+    const Settings damaged = read(&u);
+    EXPECT_TRUE(u.lostPwnedApiKey);
+    EXPECT_FALSE(u.lostSmtpPassword);
+    EXPECT_TRUE(damaged.pwnedApiKey.empty());
+    EXPECT_EQ(damaged.smtpPassword.reveal(), "Geheim!1");
+}
+
+// A key typed into the file by hand is taken, and the next write protects it.
+TEST_F(SettingsTest, ApiKeyTypedIntoTheFileIsProtectedOnTheNextWrite) {
+    for (const bool keyring : {true, false}) {
+        store.isAvailable = keyring;
+        store.entries.clear();
+        writeFile(ini, "[PWNED]\nCheckPwned=-1\nApiKey=sleutel-in-klare-tekst\n");
+        Settings inst = read();
+        EXPECT_EQ(inst.pwnedApiKey.reveal(), "sleutel-in-klare-tekst");
+        ASSERT_TRUE(writeSettings(ini, inst, store));
+        const std::string file = readFile(ini);
+        EXPECT_FALSE(contains(file, "sleutel")) << file;
+        EXPECT_TRUE(contains(file, keyring ? "\nApiKey=keyring:\n" : "\nApiKey=sealed:")) << file;
+        EXPECT_EQ(read().pwnedApiKey.reveal(), "sleutel-in-klare-tekst");
+    }
 }
 
 TEST_F(SettingsTest, ASessionWithoutTheKeyringDoesNotLoseThePassword) {

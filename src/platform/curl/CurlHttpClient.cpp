@@ -1,0 +1,114 @@
+#include "platform/curl/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace rv {
+
+namespace {
+
+struct Body {
+    std::string text;
+    std::size_t limit = 0;
+    bool tooLarge = false;
+};
+
+size_t collect(char *data, size_t size, size_t count, void *userData) {
+    auto *body = static_cast<Body *>(userData);
+    const size_t n = size * count;
+    if (body->text.size() + n > body->limit) {
+        body->tooLarge = true;
+        return 0; // ends the transfer with CURLE_WRITE_ERROR
+    }
+    body->text.append(data, n);
+    return n;
+}
+
+bool holdsLineBreak(const std::string &s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
+
+struct EasyDeleter {
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+};
+struct ListDeleter {
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+
+Error transferError(CURLcode code, const char *message) {
+    const std::string detail = message[0] != '\0' ? std::string(message) : std::string(curl_easy_strerror(code));
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return fail(ErrorCode::TimedOut, detail);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return fail(ErrorCode::Untrusted, detail);
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return fail(ErrorCode::BadInput, detail);
+    default:
+        return fail(ErrorCode::NoConnection, detail);
+    }
+}
+
+} // namespace
+
+CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
+
+CurlHttpClient::CurlHttpClient(Options options) : m_options(std::move(options)) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
+    if (holdsLineBreak(request.url)) return fail(ErrorCode::BadInput, "a line break in the address");
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    for (const HttpHeader &h : request.headers) {
+        if (h.name.empty() || holdsLineBreak(h.name) || h.name.find(':') != std::string::npos ||
+            holdsLineBreak(h.value.reveal()))
+            return fail(ErrorCode::BadInput, "header " + h.name + ": not a single line");
+        Secret line(h.name + ": " + h.value.reveal());
+        curl_slist *grown = curl_slist_append(headers.get(), line.reveal().c_str());
+        if (!grown) return fail(ErrorCode::NoConnection, "out of memory");
+        (void)headers.release();
+        headers.reset(grown);
+    }
+
+    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    if (!curl) return fail(ErrorCode::NoConnection, "libcurl cannot start");
+    CURL *c = curl.get();
+    Body body;
+    body.limit = m_options.maxBodySize;
+    char message[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_options.caBundle.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, m_options.caBundle.c_str());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // whatever this libcurl decodes
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+
+    const CURLcode code = curl_easy_perform(c);
+    if (body.tooLarge) return fail(ErrorCode::BadInput, "the answer is longer than " + std::to_string(body.limit));
+    if (code != CURLE_OK) return transferError(code, message);
+
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    return HttpResponse{static_cast<int>(status), std::move(body.text)};
+}
+
+} // namespace rv

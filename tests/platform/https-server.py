@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""A small HTTPS server for the HTTP client's tests. Prints its port on the first line of its output.
+
+  https-server.py CERT KEY FIXTURE
+
+  /status/NNN                          answers with status NNN
+  /echo                                answers 200 with the request's path and headers as JSON
+  /slow                                answers 200 after 5 seconds
+  /api/v3/breachedaccount/ADDRESS      the breach service: 401 without the key "test-key", 200 with FIXTURE for
+                                       found@voorbeeld.nl, 429 for busy@voorbeeld.nl, else 404
+"""
+import json
+import ssl
+import sys
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class Handler(BaseHTTPRequestHandler):
+    def answer(self, status, body, content_type="text/plain"):
+        data = body.encode() if isinstance(body, str) else body
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def do_GET(self):
+        path = self.path
+        if path.startswith("/status/"):
+            code = int(path[len("/status/"):])
+            self.answer(code, "status %d" % code)
+        elif path == "/echo":
+            self.answer(200, json.dumps({"path": path, "headers": dict(self.headers.items())}), "application/json")
+        elif path == "/slow":
+            time.sleep(5)
+            self.answer(200, "late")
+        elif path.startswith("/api/v3/breachedaccount/"):
+            address = path[len("/api/v3/breachedaccount/"):].split("?")[0]
+            if self.headers.get("hibp-api-key") != "test-key":
+                self.answer(401, json.dumps({"statusCode": 401, "message": "Access denied"}), "application/json")
+            elif address == "found@voorbeeld.nl" and path.endswith("?truncateResponse=false"):
+                with open(sys.argv[3], "rb") as f:
+                    self.answer(200, f.read(), "application/json")
+            elif address == "busy@voorbeeld.nl":
+                self.answer(429, json.dumps({"statusCode": 429, "message": "Rate limit is exceeded."}))
+            else:
+                self.answer(404, "")
+        else:
+            self.answer(404, "")
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[1], sys.argv[2])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
