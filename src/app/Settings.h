@@ -4,6 +4,7 @@
 #include "base/Result.h"
 #include "base/Secret.h"
 #include "platform/SecretStore.h"
+#include "vault/SealedFile.h"
 
 #include <QDate>
 
@@ -54,6 +55,8 @@ struct Settings {
     bool checkPwned = true;
     bool makeBackups = true;
     std::string lastFile; // the vault to reopen at start; empty: none
+    // Key derivation cost of a sealed save ([STRONG ENCRYPTION] Passes, MemoryMiB: raise only).
+    SealedCost sealedCost = defaultSealedCost();
 };
 
 // The built-in start values, before the settings file is read: the last check is today, the next one tomorrow.

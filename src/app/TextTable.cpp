@@ -379,6 +379,17 @@ constexpr OwnTextRow kOwnTexts[] = {
     // Before the settings are read, so in both languages at once.
     {Text::AlreadyActive, "Rudavadu is al actief. (Rudavadu is already active.)",
      "Rudavadu is al actief. (Rudavadu is already active.)"},
+
+    {Text::SealedFormatOption, "Sterke versleuteling (niet leesbaar voor oudere versies)",
+     "Strong encryption (not readable by older versions)"},
+    {Text::CompatibleFormatQuestion,
+     "Deze kluis is sterk versleuteld. Wilt u hem opslaan in het oude formaat? Wie het bestand in handen krijgt, kan "
+     "het dan zonder het wachtwoord lezen.",
+     "This vault has strong encryption. Do you want to save it in the old format? Anyone who gets hold of the file "
+     "can then read it without the password."},
+    {Text::SealedFormatStatus, "Formaat: sterke versleuteling", "Format: strong encryption"},
+    {Text::CompatibleFormatStatus, "Formaat: oud (.zvk, leesbaar voor oudere versies)",
+     "Format: old (.zvk, readable by older versions)"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

@@ -323,7 +323,12 @@ inline constexpr int C_UK = 2000;
     X(DateOk, 28)                                                                                                      \
     X(ExtraCaption, 29)                                                                                                \
     X(LoginSequenceCaption, 30)                                                                                        \
-    X(AlreadyActive, 31)
+    X(AlreadyActive, 31)                                                                                               \
+    /* The vault formats: the save dialog's choice and the status bar. */                                              \
+    X(SealedFormatOption, 32)                                                                                          \
+    X(CompatibleFormatQuestion, 33)                                                                                    \
+    X(SealedFormatStatus, 34)                                                                                          \
+    X(CompatibleFormatStatus, 35)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -48,6 +48,7 @@ protected:
             std::make_unique<MainWindow>(AppPorts{store, clock, clipboard, config.path(), std::move(args), &prompter});
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStarted(); }, 10000));
+        window->app().settings.sealedCost = minimumSealedCost(); // a sealed save in a moment
     }
 
     void closing() {
