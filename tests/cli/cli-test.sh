@@ -31,6 +31,7 @@ check "import writes a vault" test "$rc" = 0 -a -s v.zvk
 check "import names the item with an unreadable date" grep -q 'item "Mail" in group "Werk"' err
 check "a new vault is private" test "$(stat -c %a v.zvk)" = 600
 byte() { od -A n -t u1 -j "$1" -N 1 "$2" | tr -d ' '; }
+magic() { head -c 8 "$1" | tr -d '\0'; }
 check "attempt bytes stamped 3/3" test "$(byte 25 v.zvk)/$(byte 27 v.zvk)" = 3/3
 
 run 'sesam open' import in.xml v.zvk
@@ -42,7 +43,7 @@ run 'sesam open' export v.zvk -o e1.xml
 check "export" test "$rc" = 0
 check "export keeps spaces and >" grep -q $'<Password:  ge>heim >\r' e1.xml
 run 'sesam open' import e1.xml v.zvk --force --attempts 3
-check "import --force keeps the existing file's format (zvk)" test "$(head -c 8 v.zvk)" != RVSEALED
+check "import --force keeps the existing file's format (zvk)" test "$(magic v.zvk)" != RVSEALED
 run 'sesam open' export v.zvk
 cp out e2.xml
 check "export, import, export is byte-identical" cmp -s e1.xml e2.xml
@@ -128,7 +129,7 @@ check "  ... reported as damaged" grep -q 'bytes are missing at the end (an inte
 check "  ... and nothing is counted" test "$(byte 27 kort.zvk)" = 3
 # The sealed format: the default for a new file, read by export, ls and show, counted like the other.
 run 'sesam open' import in.xml s.zvk --attempts 3
-check "a new vault is sealed by default" test "$rc" = 0 -a "$(head -c 8 s.zvk)" = RVSEALED
+check "a new vault is sealed by default" test "$rc" = 0 -a "$(magic s.zvk)" = RVSEALED
 check "  ... with 0 at offsets 25 and 27" test "$(byte 25 s.zvk)/$(byte 27 s.zvk)" = 0/0
 "$CLI" info s.zvk </dev/null >out 2>err
 check "info needs no password" test $? = 0
@@ -145,13 +146,13 @@ check "sealed: a wrong password exits 2 and counts down" test "$rc" = 2 && "$CLI
 run 'sesam open' ls s.zvk
 check "  ... the right password restores the attempts" test "$rc" = 0 && "$CLI" info s.zvk | grep -qx 'Attempts: 3 of 3 left'
 run 'sesam open' import in.xml s.zvk --force
-check "import --force keeps the existing file's format (sealed)" test "$(head -c 8 s.zvk)" = RVSEALED
+check "import --force keeps the existing file's format (sealed)" test "$(magic s.zvk)" = RVSEALED
 run 'sesam open' import in.xml z.zvk --format zvk
 "$CLI" info z.zvk >out
 check "info of a zvk file" grep -q '^Format: zvk' out
 check "  ... has no key cost" test "$(grep -c KeyCost out)" = 0
 run 'sesam open' import in.xml z.zvk --force --format sealed
-check "import --force --format sealed converts" test "$rc" = 0 -a "$(head -c 8 z.zvk)" = RVSEALED
+check "import --force --format sealed converts" test "$rc" = 0 -a "$(magic z.zvk)" = RVSEALED
 run 'sesam open' ls z.zvk
 check "  ... and it opens" test "$rc" = 0
 run 'sesam open' import in.xml f.zvk --format rot13
