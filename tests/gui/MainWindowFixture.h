@@ -85,6 +85,7 @@ protected:
     QAction *addItemToolAction() const { return child<QAction>("addItemToolAction"); }
     QAction *bruteForceAction() const { return child<QAction>("bruteForceAction"); }
     QLabel *bruteForceStatus() const { return child<QLabel>("bruteForceStatus"); }
+    QLabel *formatStatus() const { return child<QLabel>("formatStatus"); }
     QToolButton *chooseDateButton() const { return child<QToolButton>("chooseDateButton"); }
     QLabel *clipboardNotice() const { return child<QLabel>("clipboardNotice"); }
     QTimer *clipboardTimer() const { return child<QTimer>("clipboardTimer"); }
