@@ -35,7 +35,7 @@ public:
         return std::nullopt;
     }
     rv::Secret askSecret(const std::string &, const std::string &) override { return rv::Secret(m_password()); }
-    rv::Secret askNewPassword() override { return {}; }
+    rv::NewPassword askNewPassword(bool) override { return {}; }
     std::optional<std::string> chooseSaveFile(const std::string &, const std::string &) override {
         return std::nullopt;
     }

@@ -7,10 +7,13 @@
 // plain bytes (for the cipher: the clear text, whose enciphered form is twice as long).
 
 #include "base/FileIO.h"
+#include "base/SecureBuffer.h"
 #include "base/Version.h"
 #include "vault/Cipher.h"
+#include "vault/OpenVault.h"
 #include "vault/RecordText.h"
 #include "vault/Scrambler.h"
+#include "vault/SealedFile.h"
 #include "vault/Vault.h"
 #include "vault/VaultEditing.h"
 #include "vault/VaultFile.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -302,6 +306,72 @@ void BM_Sort(benchmark::State &state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.items.size()));
 }
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
+
+// --- Vault files: the two formats ---------------------------------------------------------------------------------
+
+// The key derivation of the sealed format at the default cost: the figure the default was chosen by (about 0.5 s).
+void BM_SealedKeyDerivation(benchmark::State &state) {
+    const rv::SealedCost cost = rv::defaultSealedCost();
+    const std::array<unsigned char, rv::SealedSaltSize> salt{};
+    for (auto _ : state) {
+        rv::SecureBuffer key = rv::deriveSealedKey(rv::Secret(std::string(password)), salt, cost);
+        if (!key.valid()) state.SkipWithError("no memory for the key derivation");
+        benchmark::DoNotOptimize(key.data());
+    }
+    state.counters["passes"] = static_cast<double>(cost.opsLimit);
+    state.counters["MiB"] = static_cast<double>(cost.memLimit >> 20);
+}
+BENCHMARK(BM_SealedKeyDerivation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Save and open of the 10,000-item vault as a file (atomic write with fsync, read-back check) in each format:
+// 0 the compatible .zvk, 1 sealed at libsodium's least key cost (the key derivation apart), 2 sealed at the
+// default cost (the key derivation included).
+constexpr const char *FormatLabels[] = {"zvk", "sealed, key apart", "sealed, key included"};
+
+std::string benchFile(const char *name) {
+    return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()) + ".zvk"))
+        .string();
+}
+
+rv::Status saveIn(int format, rv::Vault &vault) {
+    if (format == 0) return rv::writeVaultFile(vault, rv::deriveKeys(vault.masterPassword.reveal()), 0, 0);
+    return rv::writeSealedVaultFile(vault, format == 1 ? rv::minimumSealedCost() : rv::defaultSealedCost(), 0, 0);
+}
+
+void BM_SaveVaultFile(benchmark::State &state) {
+    const int format = static_cast<int>(state.range(0));
+    rv::Vault vault = makeVault();
+    vault.filePath = benchFile("rv-bench-save-");
+    vault.masterPassword = rv::Secret(std::string(password));
+    for (auto _ : state)
+        if (!saveIn(format, vault)) state.SkipWithError("the save failed");
+    state.SetLabel(FormatLabels[format]);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(vault.items.size()));
+    std::filesystem::remove(vault.filePath);
+}
+BENCHMARK(BM_SaveVaultFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_OpenVaultFile(benchmark::State &state) {
+    const int format = static_cast<int>(state.range(0));
+    rv::Vault source = makeVault();
+    source.filePath = benchFile("rv-bench-open-");
+    source.masterPassword = rv::Secret(std::string(password));
+    if (!saveIn(format, source)) {
+        state.SkipWithError("the save failed");
+        return;
+    }
+    for (auto _ : state) {
+        rv::Vault vault;
+        const auto out = rv::openVault(vault, source.filePath, source.masterPassword);
+        if (out.kind != rv::OpenOutcome::Opened || vault.items.size() != source.items.size())
+            state.SkipWithError("the vault does not open");
+        benchmark::DoNotOptimize(vault.items.data());
+    }
+    state.SetLabel(FormatLabels[format]);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.items.size()));
+    std::filesystem::remove(source.filePath);
+}
+BENCHMARK(BM_OpenVaultFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // --- Search -----------------------------------------------------------------------------------------------------
 

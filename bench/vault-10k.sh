@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times rudavadu-cli on a vault of 10,000 items (100 groups of 100): `import` of a plain record text and `export`
-# of the vault, 5 runs each, and prints the median wall time, CPU time (user + system) and peak memory of each. Also checks that
+# of the vault, in each vault format, 5 runs each, and prints the median wall time, CPU time (user + system) and peak memory of each. Also checks that
 # export -> import -> export gives the same text byte for byte, and exits non-zero when it does not.
 #
 #   bench/vault-10k.sh [path/to/rudavadu-cli]        default: build/bin/rudavadu-cli of this checkout
@@ -49,26 +49,29 @@ median() {
 
 # Prints the medians of the runs in $work/times, then empties it.
 report() {
-    printf '%-8s %9.3f s %9.2f s %9.1f MB\n' "$1" "$(median 1)" "$(median 2)" "$(awk -v k="$(median 3)" 'BEGIN { print k / 1024 }')"
+    printf '%-14s %9.3f s %9.2f s %9.1f MB\n' "$1" "$(median 1)" "$(median 2)" "$(awk -v k="$(median 3)" 'BEGIN { print k / 1024 }')"
     : >"$work/times"
 }
 
 items=$(awk -v RS='\r' '$0 == "\t<Item>" { n++ } END { print n + 0 }' "$text")
 printf 'vault-10k: %d items, record text %d bytes, %d runs each, %s\n' \
     "$items" "$(wc -c <"$text")" "$runs" "$cli"
-printf '%-8s %11s %11s %12s\n' "" "median wall" "median cpu" "median peak"
+printf '%-14s %11s %11s %12s\n' "" "median wall" "median cpu" "median peak"
 
 : >"$work/times"
-for ((n = 0; n < runs; n++)); do
-    timed "$cli" import "$text" "$vault" --force
-done
-report import
+# Both formats: the compatible .zvk, and sealed at the default key cost (the key derivation included).
+for format in zvk sealed; do
+    for ((n = 0; n < runs; n++)); do
+        timed "$cli" import "$text" "$vault" --force --format "$format"
+    done
+    report "import $format"
 
-for ((n = 0; n < runs; n++)); do
-    timed "$cli" export "$vault" -o "$work/export.txt"
+    for ((n = 0; n < runs; n++)); do
+        timed "$cli" export "$vault" -o "$work/export.txt"
+    done
+    report "export $format"
+    printf '%s: vault file %d bytes, export %d bytes\n' "$format" "$(wc -c <"$vault")" "$(wc -c <"$work/export.txt")"
 done
-report export
-printf 'vault file %d bytes, export %d bytes\n' "$(wc -c <"$vault")" "$(wc -c <"$work/export.txt")"
 
 # The vault must hold every item of the text, and a round trip through the vault must not change a byte. The
 # second import goes to the same path, so that FileName and FilePath in the header stay the same.

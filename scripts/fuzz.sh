@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      default: 30 seconds each, all targets
 #
-# Targets: vault recordtext settings smtp backupname. A crash leaves its input in build-fuzz/crashes/; make it a
+# Targets: vault sealed recordtext settings smtp backupname. A crash leaves its input in build-fuzz/crashes/; make it a
 # regression case under tests/data/fuzz/<target>/ once it is mended. Extra libFuzzer options: FUZZ_OPTIONS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(vault recordtext settings smtp backupname)
+[ ${#targets[@]} -gt 0 ] || targets=(vault sealed recordtext settings smtp backupname)
 
 if ! command -v clang++-14 >/dev/null || ! compgen -G '/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' >/dev/null; then
     echo "fuzz: clang++-14 with libFuzzer (clang-14, libclang-rt-14-dev) is not installed; fuzzing skipped"

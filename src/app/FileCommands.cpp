@@ -8,8 +8,10 @@
 #include "protection/Pin.h"
 #include "vault/Backup.h"
 #include "vault/OpenVault.h"
+#include "vault/SealedFile.h"
 #include "vault/VaultFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -73,6 +75,8 @@ void FileCommands::init(bool newVault, const std::function<void()> &readSettings
     m_vault.groups = {Group{"Netwerk"}, Group{"Internet"}};
     m_vault.items = {demoItem("Netwerk", "Windows"), demoItem("Internet", "Google")};
     m_vault.filePath.clear();
+    m_vault.format = VaultFormat::Sealed;
+    m_vault.sealedCost = {};
     if (onContentReplaced) onContentReplaced();
     setTitle(std::string(NewFileTitle));
     if (!newVault && readSettings) readSettings();
@@ -86,13 +90,15 @@ MasterPassword FileCommands::askPassword(bool newPassword, const std::string &pa
     MasterPassword pw;
     const int language = m_settings.language;
     if (newPassword) {
-        pw.S = m_prompter.askNewPassword();
+        NewPassword chosen = m_prompter.askNewPassword(m_vault.format == VaultFormat::Sealed);
+        pw.S = std::move(chosen.password);
+        pw.format = chosen.sealed ? VaultFormat::Sealed : VaultFormat::Zvk;
     } else {
         std::string caption(text(language, Text::InputCaption));
         std::string prompt(text(language, Text::PasswordFor));
         if (!path.empty()) {
             uint8_t allowedByte = 0, leftByte = 0;
-            (void)readAttemptBytes(path, allowedByte, leftByte);
+            (void)readFileAttempts(path, allowedByte, leftByte);
             m_vault.attemptsAllowed = allowedByte;
             m_vault.attemptsLeft = leftByte;
             // Without a configured number the file's own number of allowed attempts is the total.
@@ -121,7 +127,9 @@ bool FileCommands::writeVault(const std::string &name, const MasterPassword &pw)
     const AttemptStamp stamp =
         attemptStamp(m_status.bruteForceSwitch, m_settings.bruteForceProtection, m_settings.attemptLimit);
     m_diag.debugEntry("Exporteer", "Coderen: start");
-    const Status st = writeVaultFile(m_vault, pw.k, stamp.attemptsAllowed, stamp.attemptsLeft);
+    const Status st = pw.format == VaultFormat::Sealed
+                          ? writeSealedVaultFile(m_vault, saveCost(), stamp.attemptsAllowed, stamp.attemptsLeft)
+                          : writeVaultFile(m_vault, pw.k, stamp.attemptsAllowed, stamp.attemptsLeft);
     if (!st) {
         m_vault.filePath = previousFile;
         m_diag.debugEntry("Exporteer", "controle is niet OK");
@@ -136,10 +144,19 @@ bool FileCommands::writeVault(const std::string &name, const MasterPassword &pw)
     m_diag.debugEntry("Exporteer", "controle is OK");
     m_vault.attemptsAllowed = stamp.attemptsAllowed;
     m_vault.attemptsLeft = stamp.attemptsLeft;
+    if (pw.format == VaultFormat::Sealed) m_vault.sealedCost = saveCost();
+    m_vault.format = pw.format;
     m_status.rememberedFile.clear();
     m_prompter.tell(name + " " + std::string(text(m_settings.language, Text::Saved)));
     setTitle(titleFor(name));
     return true;
+}
+
+SealedCost FileCommands::saveCost() const {
+    // The settings may raise the cost; a save never lowers the cost of the file the vault came from.
+    const SealedCost &set = m_settings.sealedCost, &file = m_vault.sealedCost, hi = largestSealedCost();
+    return {std::min(std::max(set.opsLimit, file.opsLimit), hi.opsLimit),
+            std::min(std::max(set.memLimit, file.memLimit), hi.memLimit)};
 }
 
 bool FileCommands::askSaveFirst(bool withBackup) {

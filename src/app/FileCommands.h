@@ -27,10 +27,12 @@ struct SessionState {
     std::string rememberedFile;
 };
 
-// A master password as entered, with its key numbers (all 0 when none was entered).
+// A master password as entered, with its key numbers (all 0 when none was entered) and, for a new password, the
+// format chosen for the save.
 struct MasterPassword {
     Secret S;
     CipherKeys k;
+    VaultFormat format = VaultFormat::Sealed;
     bool isValid() const { return k.isValid(); }
 };
 
@@ -78,7 +80,9 @@ public:
 
 private:
     void readVault(const std::string &name, const Secret &password);
+    // Writes the vault in the format pw names; the vault takes that format once the file is written.
     bool writeVault(const std::string &name, const MasterPassword &pw);
+    SealedCost saveCost() const;
     // The save dialog: in the folder of the vault's file with its name, or for a vault that has none in the start
     // folder with the name last confirmed there.
     std::optional<std::string> chooseSaveName();

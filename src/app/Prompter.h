@@ -9,6 +9,12 @@
 
 namespace rv {
 
+// A new master password and the format chosen for the save.
+struct NewPassword {
+    Secret password; // empty when the user cancelled
+    bool sealed = true;
+};
+
 // Every question the program asks the user goes through this port, so that each modal flow can be driven by
 // scripted answers in tests. Texts arrive already in the current language.
 class Prompter {
@@ -29,8 +35,9 @@ public:
     // One masked line (the master password, the PIN). Empty when the user cancelled.
     virtual Secret askSecret(const std::string &caption, const std::string &prompt) = 0;
 
-    // A new master password, typed twice (the new-password dialog). Empty when the user cancelled.
-    virtual Secret askNewPassword() = 0;
+    // A new master password, typed twice, and the format (the new-password dialog, its strong-encryption box ticked
+    // when sealedProposed). An empty password when the user cancelled.
+    virtual NewPassword askNewPassword(bool sealedProposed) = 0;
 
     // The save and open dialogs for vault files: start folder and proposed file name. Nothing when cancelled.
     virtual std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &name) = 0;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char *DateFormat = "dd-MM-yyyy";
 constexpr const char *BruteForceSection = "BRUTE FORCE PROTECTION";
+constexpr const char *SealedSection = "STRONG ENCRYPTION";
 
 // The settings file: sections of Key=Value lines. Section and key names are compared without regard to case and
 // blanks around names and values do not count; absent keys and empty values are alike. Of a key given twice the
@@ -272,6 +273,17 @@ void readSettingsFrom(const IniFile &ini, Settings &inst, const QDate &today) {
     inst.smtpPort = ini.read(BruteForceSection, "SMTPPort").value_or("25");
     inst.smtpUser = ini.read(BruteForceSection, "SMTPUser").value_or("");
     inst.lastFile = ini.read("FILE", "Name").value_or("");
+    // The cost of the sealed format can only be raised: a value under the default, or beyond what a file may ask
+    // for, is passed over. The program never writes these keys; the user sets them.
+    inst.sealedCost = defaultSealedCost();
+    if (const auto ops = asInteger(ini.read(SealedSection, "Passes").value_or("")))
+        if (*ops > 0 && static_cast<uint64_t>(*ops) > inst.sealedCost.opsLimit &&
+            static_cast<uint64_t>(*ops) <= largestSealedCost().opsLimit)
+            inst.sealedCost.opsLimit = static_cast<uint64_t>(*ops);
+    if (const auto mib = asInteger(ini.read(SealedSection, "MemoryMiB").value_or("")))
+        if (*mib > 0 && static_cast<uint64_t>(*mib) <= (largestSealedCost().memLimit >> 20) &&
+            (static_cast<uint64_t>(*mib) << 20) > inst.sealedCost.memLimit)
+            inst.sealedCost.memLimit = static_cast<uint64_t>(*mib) << 20;
     inst.checkPwned = asBool(ini.read("PWNED", "CheckPwned"), false);
     inst.pwnedHost = ini.read("PWNED", "Host").value_or(std::string(DefaultBreachHost));
     inst.makeBackups = asBool(ini.read("BACKUP", "Auto_Backup"), false);

@@ -5,6 +5,7 @@
 #include "base/Secret.h"
 #include "passwords/BreachCheck.h"
 #include "platform/SecretStore.h"
+#include "vault/SealedFile.h"
 
 #include <QDate>
 
@@ -60,6 +61,8 @@ struct Settings {
     std::string unrecoverablePwnedApiKey;
     bool makeBackups = true;
     std::string lastFile; // the vault to reopen at start; empty: none
+    // Key derivation cost of a sealed save ([STRONG ENCRYPTION] Passes, MemoryMiB: raise only).
+    SealedCost sealedCost = defaultSealedCost();
 };
 
 // The entry of the breach service's API key in the user's secret store.

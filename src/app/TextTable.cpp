@@ -406,6 +406,17 @@ constexpr OwnTextRow kOwnTexts[] = {
      "Not tested: the service did not answer in time."},
     {Text::BreachUntrusted, "Niet getest: het certificaat van de dienst wordt niet vertrouwd (%1).",
      "Not tested: the service's certificate is not trusted (%1)."},
+
+    {Text::SealedFormatOption, "Sterke versleuteling (niet leesbaar voor oudere versies)",
+     "Strong encryption (not readable by older versions)"},
+    {Text::CompatibleFormatQuestion,
+     "Deze kluis is sterk versleuteld. Wilt u hem opslaan in het oude formaat? Wie het bestand in handen krijgt, kan "
+     "het dan zonder het wachtwoord lezen.",
+     "This vault has strong encryption. Do you want to save it in the old format? Anyone who gets hold of the file "
+     "can then read it without the password."},
+    {Text::SealedFormatStatus, "Formaat: sterke versleuteling", "Format: strong encryption"},
+    {Text::CompatibleFormatStatus, "Formaat: oud (.zvk, leesbaar voor oudere versies)",
+     "Format: old (.zvk, readable by older versions)"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

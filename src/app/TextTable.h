@@ -337,7 +337,12 @@ inline constexpr int C_UK = 2000;
     X(BreachUnexpectedStatus, 41)                                                                                      \
     X(BreachNoConnection, 42)                                                                                          \
     X(BreachTimedOut, 43)                                                                                              \
-    X(BreachUntrusted, 44)
+    X(BreachUntrusted, 44)                                                                                             \
+    /* The vault formats: the save dialog's choice and the status bar. */                                              \
+    X(SealedFormatOption, 45)                                                                                          \
+    X(CompatibleFormatQuestion, 46)                                                                                    \
+    X(SealedFormatStatus, 47)                                                                                          \
+    X(CompatibleFormatStatus, 48)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -1,5 +1,6 @@
 #include "base/FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -245,12 +246,13 @@ Status writeFileAtomically(const std::string &requested, const std::string &byte
     return success();
 }
 
-Status readAttemptBytes(const std::string &name, uint8_t &attemptsAllowedByte, uint8_t &attemptsLeftByte) {
+Status readAttemptBytes(const std::string &name, uint8_t &attemptsAllowedByte, uint8_t &attemptsLeftByte,
+                        size_t allowedAt, size_t leftAt) {
     uint64_t size = 0;
-    auto data = readFilePrefix(name, 28, size);
+    auto data = readFilePrefix(name, std::max(allowedAt, leftAt) + 1, size);
     if (!data) return data.error();
-    if (data->size() > 25) attemptsAllowedByte = static_cast<uint8_t>((*data)[25]);
-    if (data->size() > 27) attemptsLeftByte = static_cast<uint8_t>((*data)[27]);
+    if (data->size() > allowedAt) attemptsAllowedByte = static_cast<uint8_t>((*data)[allowedAt]);
+    if (data->size() > leftAt) attemptsLeftByte = static_cast<uint8_t>((*data)[leftAt]);
     return success();
 }
 
@@ -269,13 +271,16 @@ Status openForRewrite(const std::string &path, int flags, Fd &f, struct stat &st
 
 } // namespace
 
-Status writeAttemptBytes(const std::string &name, uint8_t attemptsAllowedByte, uint8_t attemptsLeftByte) {
+Status writeAttemptBytes(const std::string &name, uint8_t attemptsAllowedByte, uint8_t attemptsLeftByte,
+                         size_t allowedAt, size_t leftAt) {
     Fd f(-1);
     struct stat st {};
     if (auto open = openForRewrite(name, O_RDWR, f, st); !open) return open;
     bool ok = true;
-    if (st.st_size > 25) ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&attemptsAllowedByte), 1, 25);
-    if (st.st_size > 27) ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&attemptsLeftByte), 1, 27);
+    const auto allowedOff = static_cast<off_t>(allowedAt), leftOff = static_cast<off_t>(leftAt);
+    if (st.st_size > allowedOff)
+        ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&attemptsAllowedByte), 1, allowedOff);
+    if (st.st_size > leftOff) ok = ok && pwriteAll(f.fd, reinterpret_cast<const char *>(&attemptsLeftByte), 1, leftOff);
     if (!ok || ::fsync(f.fd) != 0) return fail(ErrorCode::FileUnwritable, name + ": " + std::strerror(errno));
     return success();
 }

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,11 +22,14 @@ Result<std::string> readFilePrefix(const std::string &path, size_t maxBytes, uin
 // an existing file keeps its mode.
 Status writeFileAtomically(const std::string &path, const std::string &bytes);
 
-// The raw bytes at offsets 25 and 27. A byte beyond the end of the file is left as the caller set it.
-Status readAttemptBytes(const std::string &name, uint8_t &attemptsAllowedByte, uint8_t &attemptsLeftByte);
+// The raw attempt bytes at offsets allowedAt and leftAt (25 and 27 in the compatible vault format). A byte beyond
+// the end of the file is left as the caller set it.
+Status readAttemptBytes(const std::string &name, uint8_t &attemptsAllowedByte, uint8_t &attemptsLeftByte,
+                        size_t allowedAt = 25, size_t leftAt = 27);
 
-// Rewrites the bytes at offsets 25 and 27 in place (those inside the file); every other byte stays as it is.
-Status writeAttemptBytes(const std::string &name, uint8_t attemptsAllowedByte, uint8_t attemptsLeftByte);
+// Rewrites the attempt bytes in place (those inside the file); every other byte stays as it is.
+Status writeAttemptBytes(const std::string &name, uint8_t attemptsAllowedByte, uint8_t attemptsLeftByte,
+                         size_t allowedAt = 25, size_t leftAt = 27);
 
 // Destroys a vault file: overwrites it with as many zero bytes as it holds and renames it to fileName + ".killed",
 // replacing an older file of that name. A failed delete or rename is passed over.

@@ -8,14 +8,18 @@
 #include "cli/Terminal.h"
 #include "platform/ProcessHardening.h"
 #include "protection/Pin.h"
+#include "vault/Attempts.h"
 #include "vault/OpenVault.h"
 #include "vault/RecordText.h"
+#include "vault/SealedFile.h"
 #include "vault/VaultFile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,15 +31,18 @@ enum Exit { ExitOk = 0, ExitUsage = 1, ExitVault = 2, ExitFile = 3 };
 
 const char *const Usage = R"(usage:
   rudavadu-cli export VAULT [-o FILE]          print the vault as plain record text (all groups)
-  rudavadu-cli import TEXTFILE VAULT [--attempts N] [--force]
-                                               write VAULT from a plain record text
+  rudavadu-cli import TEXTFILE VAULT [--attempts N] [--force] [--format sealed|zvk]
+                                               write VAULT from a plain record text: sealed (strong
+                                               encryption) for a new file, an existing file's format with
+                                               --force, unless --format says otherwise
+  rudavadu-cli info VAULT                      the file's format, key cost and attempt counts (no password)
   rudavadu-cli ls VAULT                        list the items: group TAB item
   rudavadu-cli show VAULT GROUP ITEM [--reveal]
                                                show an item's fields (the password only with --reveal)
   rudavadu-cli --version
 
 The master password is read from the terminal without echo, or as the first line of standard input.
-Exit codes: 0 ok, 1 usage, 2 wrong password or not a vault, 3 file error.
+Both formats are read. Exit codes: 0 ok, 1 usage, 2 wrong password or not a vault, 3 file error.
 )";
 
 int usage(const std::string &why = {}) {
@@ -46,6 +53,17 @@ int usage(const std::string &why = {}) {
 
 std::string english(Text id) {
     return std::string(text(C_UK, id));
+}
+
+// The key cost of a sealed import: the default, or RUDAVADU_SEALED_COST="PASSES,KIB" (scripts and tests may lower it
+// to libsodium's least, the program itself never does).
+SealedCost sealedCostFromEnvironment() {
+    const char *given = std::getenv("RUDAVADU_SEALED_COST");
+    if (!given) return defaultSealedCost();
+    unsigned long long ops = 0, kib = 0;
+    if (std::sscanf(given, "%llu,%llu", &ops, &kib) != 2) return defaultSealedCost();
+    const SealedCost cost{ops, kib << 10};
+    return sealedCostAllowed(cost) ? cost : defaultSealedCost();
 }
 
 int fileErrorExit(const Error &e) {
@@ -138,9 +156,14 @@ int cmdImport(const std::vector<std::string> &args) {
     std::vector<std::string> paths;
     int attempts = 0;
     bool force = false;
+    std::optional<VaultFormat> format;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--force") {
             force = true;
+        } else if (args[i] == "--format" && i + 1 < args.size()) {
+            const std::string &f = args[++i];
+            if (f != "sealed" && f != "zvk") return usage("import: --format takes sealed or zvk");
+            format = f == "sealed" ? VaultFormat::Sealed : VaultFormat::Zvk;
         } else if (args[i] == "--attempts" && i + 1 < args.size()) {
             const std::string &n = args[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '9')
@@ -156,10 +179,12 @@ int cmdImport(const std::vector<std::string> &args) {
     const std::string &textPath = paths[0];
     const std::string vaultPath = absolutePath(paths[1]);
     std::error_code ec;
-    if (!force && std::filesystem::exists(vaultPath, ec)) {
+    const bool exists = std::filesystem::exists(vaultPath, ec);
+    if (!force && exists) {
         std::cerr << "rudavadu-cli: " << vaultPath << " exists; use --force to overwrite it\n";
         return ExitUsage;
     }
+    if (!format) format = exists ? fileFormat(vaultPath) : VaultFormat::Sealed;
     auto bytes = readWholeFile(textPath);
     if (!bytes) return fileErrorExit(bytes.error());
     Secret text(std::move(bytes.value()));
@@ -196,8 +221,42 @@ int cmdImport(const std::vector<std::string> &args) {
     vault.masterPassword = *password;
     vault.fileVersion = currentVersion();
     const auto p = static_cast<uint8_t>(attempts);
-    if (auto st = writeVaultFile(vault, deriveKeys(vault.masterPassword.reveal()), p, p); !st)
-        return fileErrorExit(st.error());
+    const Status st = *format == VaultFormat::Sealed
+                          ? writeSealedVaultFile(vault, sealedCostFromEnvironment(), p, p)
+                          : writeVaultFile(vault, deriveKeys(vault.masterPassword.reveal()), p, p);
+    if (!st) return fileErrorExit(st.error());
+    return ExitOk;
+}
+
+int cmdInfo(const std::vector<std::string> &args) {
+    if (args.size() != 1) return usage("info: needs VAULT");
+    const std::string path = absolutePath(args[0]);
+    uint64_t size = 0;
+    auto prefix = readFilePrefix(path, SealedHeaderSize, size);
+    if (!prefix) return fileErrorExit(prefix.error());
+    std::string out = "File: " + path + "\n";
+    uint8_t allowed = 0, left = 0;
+    if (isSealedFile(*prefix)) {
+        const auto h = parseSealedHeader(*prefix);
+        if (!h) return fileErrorExit(fail(h.error().code, path + ": " + h.error().detail));
+        allowed = static_cast<uint8_t>(h->attemptsAllowed);
+        left = static_cast<uint8_t>(h->attemptsLeft);
+        out += "Format: sealed (Argon2id, XChaCha20-Poly1305), version " + std::to_string(h->formatVersion) + "\n";
+        out += "KeyCost: " + std::to_string(h->cost.opsLimit) + " passes, " + std::to_string(h->cost.memLimit >> 10) +
+               " KiB\n";
+        if (h->fileSize() != size)
+            out += "Damaged: " + std::to_string(static_cast<int64_t>(size) - static_cast<int64_t>(h->fileSize())) +
+                   " bytes more than its header gives\n";
+    } else {
+        if (auto st = readFileAttempts(path, allowed, left); !st) return fileErrorExit(st.error());
+        out += "Format: zvk (compatible, readable without the password by anyone who knows how)\n";
+    }
+    if (allowed >= 1 && allowed <= 9)
+        out += "Attempts: " + std::to_string(left >= 1 && left <= 9 ? left : 0) + " of " + std::to_string(allowed) +
+               " left\n";
+    else
+        out += "Attempts: not counted\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return ExitOk;
 }
 
@@ -275,6 +334,7 @@ int run(std::vector<std::string> args) {
     if (cmd == "import") return cmdImport(args);
     if (cmd == "ls") return cmdLs(args);
     if (cmd == "show") return cmdShow(args);
+    if (cmd == "info") return cmdInfo(args);
     return usage("unknown command " + cmd);
 }
 

@@ -4,13 +4,75 @@
 #include "base/FileIO.h"
 #include "base/Version.h"
 #include "vault/Cipher.h"
+#include "vault/SealedFile.h"
 #include "vault/VaultFile.h"
 
 #include <filesystem>
 
 namespace rv {
 
+namespace {
+
+// The sealed format: the password's UTF-8 bytes alone, the tag check as the password test.
+OpenOutcome openSealed(Vault &vault, const std::string &path, const Secret &password) {
+    OpenOutcome out;
+    auto bytes = readWholeFile(path);
+    if (!bytes) {
+        out.kind = OpenOutcome::FileError;
+        out.error = bytes.error();
+        return out;
+    }
+    const auto header = parseSealedHeader(*bytes);
+    if (!header) {
+        out.kind = OpenOutcome::FileError;
+        out.error = Error{header.error().code, path + ": " + header.error().detail};
+        return out;
+    }
+    // A file cut short or grown says nothing about the password: nothing is counted, and no key is derived.
+    if (header->fileSize() != bytes->size()) {
+        out.kind = OpenOutcome::Damaged;
+        out.lengthDifference = static_cast<int64_t>(bytes->size()) - static_cast<int64_t>(header->fileSize());
+        return out;
+    }
+    auto loaded = readSealedVault(*bytes, password, vault.pin);
+    if (!loaded) {
+        if (loaded.error().code != ErrorCode::NotAVault) {
+            out.kind = OpenOutcome::FileError;
+            out.error = Error{loaded.error().code, path + ": " + loaded.error().detail};
+            return out;
+        }
+        out.kind = OpenOutcome::Failed;
+        if (!vault.oldVersionMode)
+            out.countdown =
+                countFailedAttempt(path, header->attemptsAllowed, header->attemptsLeft, VaultFormat::Sealed);
+        return out;
+    }
+    auto &g = loaded.value();
+    vault.groups = std::move(g.groups);
+    vault.items = std::move(g.items);
+    vault.pin = std::move(g.pin);
+    vault.filePath = path;
+    vault.masterPassword = password;
+    vault.fileVersion = currentVersion();
+    vault.majorVersion = 0;
+    vault.minorVersion = 0;
+    vault.format = VaultFormat::Sealed;
+    vault.sealedCost = header->cost;
+    vault.attemptsAllowed = header->attemptsAllowed;
+    vault.attemptsLeft = header->attemptsAllowed;
+    // A successful open restores every attempt.
+    if (header->attemptsLeft != header->attemptsAllowed)
+        (void)writeFileAttempts(path, VaultFormat::Sealed, static_cast<uint8_t>(header->attemptsAllowed),
+                                static_cast<uint8_t>(header->attemptsAllowed));
+    out.kind = OpenOutcome::Opened;
+    out.notices = std::move(g.notices);
+    return out;
+}
+
+} // namespace
+
 OpenOutcome openVault(Vault &vault, const std::string &path, const Secret &password) {
+    if (fileFormat(path) == VaultFormat::Sealed) return openSealed(vault, path, password);
     OpenOutcome out;
     const std::string &typed = password.reveal();
     const Secret windows = passwordBytes(typed);
@@ -72,6 +134,8 @@ OpenOutcome openVault(Vault &vault, const std::string &path, const Secret &passw
     vault.minorVersion = info.minorVersion;
     vault.attemptsAllowed = info.attemptsAllowed;
     vault.attemptsLeft = info.attemptsLeft;
+    vault.format = VaultFormat::Zvk;
+    vault.sealedCost = {};
     // A successful open restores every attempt.
     if (vault.attemptsLeft != vault.attemptsAllowed) {
         vault.attemptsLeft = vault.attemptsAllowed;

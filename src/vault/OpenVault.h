@@ -26,8 +26,10 @@ struct OpenOutcome {
     int64_t lengthDifference = 0; // after Damaged: the file's length less the length it had
 };
 
-// Opens the vault file path with a password: header check, the reader of the file's version, attempt counting on
-// failure and restoring the attempts on success. The vault in memory is replaced only when the file was read whole.
+// Opens the vault file path with a password, in the format its first bytes name. A sealed file: the tag check is the
+// password test; a failed one counts an attempt unless the file's length is not the one its header gives (Damaged,
+// nothing counted). A file of the compatible format: header check, the reader of the file's version, attempt counting
+// on failure and restoring the attempts on success. The vault in memory is replaced only when the file was read whole.
 // A password whose Windows-1252 and UTF-8 forms differ is tried in both (files of the Windows program hold the
 // first, files written here before hold the second) before anything is counted. Before a failed open of a protected
 // file counts an attempt, the password is tried at other lengths of the file (findOriginalLength); where it fits,

@@ -2,6 +2,7 @@
 
 #include "base/Secret.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,18 @@ struct Item {
     friend bool operator==(const Item &, const Item &) = default;
 };
 
+// The two file formats of a vault, both with the extension .zvk and told apart by their first bytes: the format the
+// Windows program reads (scrambled, readable without the password by anyone who knows how) and the sealed format
+// (a key from the password by Argon2id, the content under XChaCha20-Poly1305).
+enum class VaultFormat { Zvk, Sealed };
+
+// Cost of the key derivation of a sealed file: Argon2id passes and memory in bytes.
+struct SealedCost {
+    uint64_t opsLimit = 0;
+    uint64_t memLimit = 0;
+    friend bool operator==(const SealedCost &, const SealedCost &) = default;
+};
+
 // The open vault: its groups and items and the state that belongs to its file.
 struct Vault {
     std::vector<Group> groups; // in the order of the group list
@@ -44,6 +57,9 @@ struct Vault {
     bool oldVersionMode = false; // reading a file of a version before 2.3
     int attemptsAllowed = 0;     // attempts allowed by the file (0 = unprotected)
     int attemptsLeft = 0;        // attempts left in the file
+    // The format of the file last read or written; a vault never saved is saved sealed.
+    VaultFormat format = VaultFormat::Sealed;
+    SealedCost sealedCost; // the cost of the sealed file last read (0, 0 for none): a save never lowers it
 };
 
 // True when a group of that name exists, ignoring letter case.

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Drives rudavadu-cli as a user or a script would: import, export, ls, show, wrong passwords, damaged files.
+# Drives rudavadu-cli as a user or a script would: import, export, ls, show, info, wrong passwords, damaged files, in
+# both vault formats.
 set -uo pipefail
+# Sealed imports at libsodium's least key cost, so that the script runs in moments; one import below uses the default.
+export RUDAVADU_SEALED_COST=1,8
 
 CLI=$1
 WORK=$(mktemp -d)
@@ -23,11 +26,12 @@ run() { # password, args...
 
 printf '<Group>\r\t<Name: Bank>\r\t<Item>\r\t\t<Name: ING>\r\t\t<URL: https://ing.nl>\r\t\t<UserName: jan>\r\t\t<Password:  ge>heim >\r\t\t<Tekens: >\r\t\t<Extra: x>\r\t\t<LoginSequence: >\r\t\t<ExpireDate: 5-3-2024>\r\t\t<Notes>\r\t\t\t<Line: a>\r\t\t\t<Line: >\r\t\t</Notes>\r\t</Item>\r</Group>\r<Group>\r\t<Name: Werk>\r\t<Item>\r\t\t<Name: Mail>\r\t\t<Password: m>\r\t\t<ExpireDate: 31-02-2024>\r\t</Item>\r</Group>\r' >in.xml
 
-run 'sesam open' import in.xml v.zvk --attempts 3
+run 'sesam open' import in.xml v.zvk --attempts 3 --format zvk
 check "import writes a vault" test "$rc" = 0 -a -s v.zvk
 check "import names the item with an unreadable date" grep -q 'item "Mail" in group "Werk"' err
 check "a new vault is private" test "$(stat -c %a v.zvk)" = 600
 byte() { od -A n -t u1 -j "$1" -N 1 "$2" | tr -d ' '; }
+magic() { head -c 8 "$1" | tr -d '\0'; }
 check "attempt bytes stamped 3/3" test "$(byte 25 v.zvk)/$(byte 27 v.zvk)" = 3/3
 
 run 'sesam open' import in.xml v.zvk
@@ -39,6 +43,7 @@ run 'sesam open' export v.zvk -o e1.xml
 check "export" test "$rc" = 0
 check "export keeps spaces and >" grep -q $'<Password:  ge>heim >\r' e1.xml
 run 'sesam open' import e1.xml v.zvk --force --attempts 3
+check "import --force keeps the existing file's format (zvk)" test "$(magic v.zvk)" != RVSEALED
 run 'sesam open' export v.zvk
 cp out e2.xml
 check "export, import, export is byte-identical" cmp -s e1.xml e2.xml
@@ -68,7 +73,7 @@ check "  ... and says so" grep -q 'File is disabled!' err
 
 # Nine attempts, the most there are: counted like any other number. An empty line or no line at all is no
 # password and costs no attempt.
-run 'sesam open' import in.xml v9.zvk --attempts 9
+run 'sesam open' import in.xml v9.zvk --attempts 9 --format zvk
 check "import --attempts 9" test "$rc" = 0 -a "$(byte 25 v9.zvk)/$(byte 27 v9.zvk)" = 9/9
 run 'wrong' ls v9.zvk
 check "  ... a wrong password exits 2 and counts 9 down to 8" test "$rc/$(byte 25 v9.zvk)/$(byte 27 v9.zvk)" = 2/9/8
@@ -94,7 +99,7 @@ for f in leeg.zvk ruis.zvk in.xml; do
 done
 
 # Something that is no record text (a vault, a photo) is refused before the vault is touched.
-run 'sesam open' import in.xml echt.zvk
+run 'sesam open' import in.xml echt.zvk --format zvk
 cp echt.zvk echt.orig
 head -c 3000 /dev/urandom >foto.jpg
 for f in foto.jpg echt.orig; do
@@ -122,6 +127,43 @@ run 'sesam open' ls kort.zvk
 check "a vault cut short is a file error" test "$rc" = 3
 check "  ... reported as damaged" grep -q 'bytes are missing at the end (an interrupted copy?)' err
 check "  ... and nothing is counted" test "$(byte 27 kort.zvk)" = 3
+# The sealed format: the default for a new file, read by export, ls and show, counted like the other.
+run 'sesam open' import in.xml s.zvk --attempts 3
+check "a new vault is sealed by default" test "$rc" = 0 -a "$(magic s.zvk)" = RVSEALED
+check "  ... with 0 at offsets 25 and 27" test "$(byte 25 s.zvk)/$(byte 27 s.zvk)" = 0/0
+"$CLI" info s.zvk </dev/null >out 2>err
+check "info needs no password" test $? = 0
+check "  ... names the format" grep -q '^Format: sealed' out
+check "  ... the key cost" grep -qx 'KeyCost: 1 passes, 8 KiB' out
+check "  ... and the attempts" grep -qx 'Attempts: 3 of 3 left' out
+run 'sesam open' export s.zvk -o s.xml
+sameBesideName() { cmp -s <(sed 's/<FileName: [^>]*>//' "$1") <(sed 's/<FileName: [^>]*>//' "$2"); }
+check "sealed export equals the zvk export (beside the file name)" sameBesideName s.xml e1.xml
+run 'sesam open' show s.zvk bank ing --reveal
+check "sealed show" grep -qx 'Password:  ge>heim ' out
+run 'wrong' ls s.zvk
+check "sealed: a wrong password exits 2 and counts down" test "$rc" = 2 && "$CLI" info s.zvk | grep -qx 'Attempts: 2 of 3 left'
+run 'sesam open' ls s.zvk
+check "  ... the right password restores the attempts" test "$rc" = 0 && "$CLI" info s.zvk | grep -qx 'Attempts: 3 of 3 left'
+run 'sesam open' import in.xml s.zvk --force
+check "import --force keeps the existing file's format (sealed)" test "$(magic s.zvk)" = RVSEALED
+run 'sesam open' import in.xml z.zvk --format zvk
+"$CLI" info z.zvk >out
+check "info of a zvk file" grep -q '^Format: zvk' out
+check "  ... has no key cost" test "$(grep -c KeyCost out)" = 0
+run 'sesam open' import in.xml z.zvk --force --format sealed
+check "import --force --format sealed converts" test "$rc" = 0 -a "$(magic z.zvk)" = RVSEALED
+run 'sesam open' ls z.zvk
+check "  ... and it opens" test "$rc" = 0
+run 'sesam open' import in.xml f.zvk --format rot13
+check "an unknown --format is a usage error" test "$rc" = 1 -a ! -e f.zvk
+head -c -1 s.zvk >s-kort.zvk
+run 'sesam open' ls s-kort.zvk
+check "a sealed vault cut short is a file error" test "$rc" = 3 && grep -q 'bytes are missing at the end' err
+check "  ... and nothing is counted" "$CLI" info s-kort.zvk | grep -qx 'Attempts: 3 of 3 left'
+RUDAVADU_SEALED_COST= run 'sesam open' import in.xml d.zvk
+check "the default key cost: 64 MiB" "$CLI" info d.zvk | grep -qx 'KeyCost: 15 passes, 65536 KiB'
+
 # Hostile places for output and input: special files are refused and stay what they are.
 run 'sesam open' import in.xml w.zvk
 mkfifo pijp

@@ -30,7 +30,11 @@ public:
     ScriptedPrompter &no() { return yes(false); }
     ScriptedPrompter &text(std::optional<std::string> a) { return set(AskText, std::move(a)); }
     ScriptedPrompter &secret(std::string a) { return set(AskSecret, std::move(a)); }
-    ScriptedPrompter &newPassword(std::string a) { return set(AskNewPassword, std::move(a)); }
+    // A new password; sealed: the state of the strong-encryption box at OK, nothing to leave it as proposed.
+    ScriptedPrompter &newPassword(std::string a, std::optional<bool> sealed = std::nullopt) {
+        m_sealedAnswers.push_back(sealed);
+        return set(AskNewPassword, std::move(a));
+    }
     ScriptedPrompter &saveAs(std::optional<std::string> path) { return set(ChooseSave, std::move(path)); }
     ScriptedPrompter &open(std::optional<std::string> path) { return set(ChooseOpen, std::move(path)); }
     // A date as "yyyy-MM-dd", or nothing for a cancelled calendar.
@@ -47,7 +51,16 @@ public:
     rv::Secret askSecret(const std::string &c, const std::string &p) override {
         return rv::Secret(take(AskSecret, c, p).value_or(""));
     }
-    rv::Secret askNewPassword() override { return rv::Secret(take(AskNewPassword, {}, {}).value_or("")); }
+    // The question records the proposed format as its text: "sealed" or "zvk".
+    rv::NewPassword askNewPassword(bool sealedProposed) override {
+        rv::NewPassword out{rv::Secret(take(AskNewPassword, {}, sealedProposed ? "sealed" : "zvk").value_or("")),
+                            sealedProposed};
+        if (!m_sealedAnswers.empty()) {
+            out.sealed = m_sealedAnswers.front().value_or(sealedProposed);
+            m_sealedAnswers.pop_front();
+        }
+        return out;
+    }
     std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &name) override {
         return take(ChooseSave, folder, name);
     }
@@ -84,4 +97,5 @@ private:
     }
 
     std::deque<Answer> m_answers;
+    std::deque<std::optional<bool>> m_sealedAnswers;
 };

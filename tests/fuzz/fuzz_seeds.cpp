@@ -10,6 +10,7 @@
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
 #include "vault/RecordText.h"
+#include "vault/SealedFile.h"
 #include "vault/VaultFile.h"
 
 #include <QDate>
@@ -90,6 +91,24 @@ int main(int argc, char **argv) {
     writeOut(folder, "vault", 5,
              "[10][20]Bank[21][11] |[30][40]Bank[41][40]i[41][40][41][40][41][40][41][40][41]"
              "[40][41][40]01-01-2020[41][50]n[51][31] |[60]4711[61] ");
+
+    // Sealed vault files at the least key cost: the example with attempts, and an empty vault.
+    {
+        const std::string sealedFolder =
+            (fs::temp_directory_path() / ("rv-seeds-sealed-" + std::to_string(::getpid()))).string();
+        fs::create_directories(sealedFolder);
+        Vault sealed = example();
+        sealed.masterPassword = Secret(password);
+        sealed.filePath = sealedFolder + "/Kluis.zvk";
+        if (writeSealedVaultFile(sealed, minimumSealedCost(), 3, 2))
+            writeOut(folder, "sealed", 1, test::readFile(sealed.filePath));
+        Vault empty;
+        empty.masterPassword = Secret(password);
+        empty.filePath = sealedFolder + "/Leeg.zvk";
+        if (writeSealedVaultFile(empty, minimumSealedCost(), 0, 0))
+            writeOut(folder, "sealed", 2, test::readFile(empty.filePath));
+        fs::remove_all(sealedFolder);
+    }
 
     // Settings files: one as this program writes it (with an old-form SMTP password and a key of its own), and one
     // of an earlier version.

@@ -48,6 +48,7 @@ protected:
             std::make_unique<MainWindow>(AppPorts{store, clock, clipboard, config.path(), std::move(args), &prompter});
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStarted(); }, 10000));
+        window->app().settings.sealedCost = minimumSealedCost(); // a sealed save in a moment
     }
 
     void closing() {
@@ -84,6 +85,7 @@ protected:
     QAction *addItemToolAction() const { return child<QAction>("addItemToolAction"); }
     QAction *bruteForceAction() const { return child<QAction>("bruteForceAction"); }
     QLabel *bruteForceStatus() const { return child<QLabel>("bruteForceStatus"); }
+    QLabel *formatStatus() const { return child<QLabel>("formatStatus"); }
     QToolButton *chooseDateButton() const { return child<QToolButton>("chooseDateButton"); }
     QLabel *clipboardNotice() const { return child<QLabel>("clipboardNotice"); }
     QTimer *clipboardTimer() const { return child<QTimer>("clipboardTimer"); }

@@ -3,6 +3,7 @@
 #include "app/TextTable.h"
 #include "base/FileIO.h"
 #include "gui/vault/ItemEditor.h"
+#include "vault/Attempts.h"
 #include "vault/OpenVault.h"
 
 #include <QAction>
@@ -202,6 +203,39 @@ TEST_F(MainWindowTest, FileCommandsByShortcutCommitTheEditInAFieldBeforeTheSaveQ
     EXPECT_EQ(saved.items.at(0).URL, "abc");
 }
 
+// Through the window's own save and open: a new vault is saved sealed and opens again, a .zvk vault stays .zvk, and
+// the status bar names the format of the vault in hand.
+TEST_F(MainWindowTest, ANewVaultIsSavedSealedAZvkVaultStaysZvkAndTheStatusBarSaysWhich) {
+    start();
+    EXPECT_EQ(formatStatus()->text(), "Formaat: sterke versleuteling");
+    const std::string sealed = vaults.file("nieuw.zvk");
+    prompter.saveAs(sealed).newPassword(password);
+    saveAction()->trigger();
+    ASSERT_EQ(fileFormat(sealed), VaultFormat::Sealed);
+    const std::string bytes = readFile(sealed);
+    EXPECT_EQ(bytes[25], '\0');
+    EXPECT_EQ(bytes[27], '\0');
+
+    const std::string zvk = makeVault("oud.zvk");
+    prompter.open(zvk).secret(password);
+    openAction()->trigger();
+    ASSERT_EQ(window->windowTitle(), "Rudavadu [oud.zvk]");
+    EXPECT_EQ(formatStatus()->text(), "Formaat: oud (.zvk, leesbaar voor oudere versies)");
+    englishToolAction()->trigger();
+    EXPECT_EQ(formatStatus()->text(), "Format: old (.zvk, readable by older versions)");
+    prompter.saveAs(zvk).newPassword(password);
+    saveAction()->trigger();
+    EXPECT_EQ(prompter.questions.back().text, "zvk") << "the box is not ticked for a vault opened from .zvk";
+    EXPECT_EQ(fileFormat(zvk), VaultFormat::Zvk);
+    EXPECT_TRUE(savedFileReadsBack(zvk, password));
+
+    prompter.open(sealed).secret(password);
+    openAction()->trigger();
+    ASSERT_EQ(window->windowTitle(), "Rudavadu [nieuw.zvk]");
+    EXPECT_EQ(texts(groupList()), (QStringList{"Internet", "Netwerk"}));
+    EXPECT_EQ(formatStatus()->text(), "Format: strong encryption");
+}
+
 TEST_F(MainWindowTest, OldVersionSwitchShowsTheMenuItemAndTwoMessages) {
     start({"rudavadu", "/voor23"});
     EXPECT_TRUE(openOldVersionAction()->isVisible());
@@ -256,6 +290,12 @@ TEST_F(MainWindowTest, NoSecretReachesAnyFileOfTheConfigurationFolder) {
     prompter.saveAs(path).newPassword(fresh);
     saveAction()->trigger();
     ASSERT_TRUE(savedFileReadsBack(path, fresh));
+    // A sealed save too, into the configuration folder itself: the sealed file holds no secret in the clear either.
+    const std::string sealed = config.file("sterk.zvk");
+    window->setModified(true);
+    prompter.saveAs(sealed).newPassword(fresh, true);
+    saveAction()->trigger();
+    ASSERT_EQ(fileFormat(sealed), VaultFormat::Sealed);
     closing();
 
     EXPECT_TRUE(fileExists(config.file("Rudavadu.debug")));

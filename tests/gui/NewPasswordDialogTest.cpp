@@ -3,12 +3,15 @@
 #include "ModalAnswer.h"
 #include "app/TextTable.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+
+#include <memory>
 
 using rv::test::ModalAnswer;
 
@@ -33,6 +36,7 @@ class NewPasswordDialogTest : public QObject {
 
     static QLineEdit *field(QDialog *dlg, const char *name) { return dlg->findChild<QLineEdit *>(name); }
     static QPushButton *button(QDialog *dlg, const char *name) { return dlg->findChild<QPushButton *>(name); }
+    static QCheckBox *sealedBox(QDialog *dlg) { return dlg->findChild<QCheckBox *>("sealedFormatBox"); }
     static QToolButton *eyeButton(QDialog *dlg) { return dlg->findChild<QToolButton *>("eyeButton"); }
 
     // Opens dlg without blocking, as exec would open it, and activates it as a window manager would.
@@ -136,13 +140,53 @@ private slots:
             else
                 d->close();
         });
-        const rv::Secret out = dlg.ask();
+        const rv::Secret out = dlg.ask().password;
         QVERIFY(answer.answered());
         QVERIFY(focusOnFirst);
         QCOMPARE(QString::fromStdString(out.reveal()), expected);
         // No password stays in the dialog.
         QVERIFY(field(&dlg, "passwordField1")->text().isEmpty());
         QVERIFY(field(&dlg, "passwordField2")->text().isEmpty());
+    }
+
+    // The box starts as proposed; unticking it for a sealed vault asks first and "No" ticks it again; OK gives the box.
+    void strongEncryptionBoxStartsAsProposedAndAsksBeforeWeakening_data() {
+        QTest::addColumn<bool>("proposed");
+        QTest::addColumn<QString>("answer"); // to the confirmation: "yes", "no", or "" when none may come
+        QTest::addColumn<bool>("sealed");    // the format ask gives back
+        QTest::newRow("sealed vault, untick, Yes") << true << "yes" << false;
+        QTest::newRow("sealed vault, untick, No") << true << "no" << true;
+        QTest::newRow("compatible vault, tick") << false << "" << true;
+    }
+
+    void strongEncryptionBoxStartsAsProposedAndAsksBeforeWeakening() {
+        QFETCH(bool, proposed);
+        QFETCH(QString, answer);
+        QFETCH(bool, sealed);
+        rv::NewPasswordDialog dlg(&m_window, rv::C_UK);
+        bool startedAsProposed = false;
+        QString question;
+        std::unique_ptr<ModalAnswer<QMessageBox>> confirmation;
+        ModalAnswer<rv::NewPasswordDialog> fill([&](rv::NewPasswordDialog *d) {
+            startedAsProposed = sealedBox(d)->isChecked() == proposed;
+            QTest::keyClicks(field(d, "passwordField1"), "Geheim-12");
+            QTest::keyClicks(field(d, "passwordField2"), "Geheim-12");
+            confirmation = std::make_unique<ModalAnswer<QMessageBox>>([&, d](QMessageBox *box) {
+                question = box->text();
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == (answer == "yes" ? "Yes" : "No")) b->click();
+                QTimer::singleShot(0, d, [d] { QTest::mouseClick(button(d, "okButton"), Qt::LeftButton); });
+            });
+            sealedBox(d)->click();
+            if (answer.isEmpty()) QTest::mouseClick(button(d, "okButton"), Qt::LeftButton);
+        });
+        const rv::NewPassword out = dlg.ask(proposed);
+        QVERIFY(fill.answered());
+        QVERIFY(startedAsProposed);
+        QCOMPARE(confirmation->answered(), !answer.isEmpty());
+        if (!answer.isEmpty()) QCOMPARE(question, qText(rv::C_UK, rv::Text::CompatibleFormatQuestion));
+        QCOMPARE(QString::fromStdString(out.password.reveal()), QStringLiteral("Geheim-12"));
+        QCOMPARE(out.sealed, sealed);
     }
 
     void eachOpeningStartsEmpty() {
@@ -194,11 +238,19 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("texts"); // caption, labels, OK, Cancel
         QTest::newRow("Dutch") << rv::C_NL
-                               << QStringList{"Wachtwoord invoeren", "Voer wachtwoord in",
-                                              "Voer wachtwoord nogmaals in", "OK", "Annuleren"};
+                               << QStringList{"Wachtwoord invoeren",
+                                              "Voer wachtwoord in",
+                                              "Voer wachtwoord nogmaals in",
+                                              "OK",
+                                              "Annuleren",
+                                              "Sterke versleuteling (niet leesbaar voor oudere versies)"};
         QTest::newRow("English") << rv::C_UK
-                                 << QStringList{"Input password", "Input password", "Input password again", "OK",
-                                                "Cancel"};
+                                 << QStringList{"Input password",
+                                                "Input password",
+                                                "Input password again",
+                                                "OK",
+                                                "Cancel",
+                                                "Strong encryption (not readable by older versions)"};
     }
 
     void captionsFollowTheLanguage() {
@@ -217,6 +269,7 @@ private slots:
         QCOMPARE(label2->text(), texts[2]);
         QCOMPARE(button(&dlg, "okButton")->text(), texts[3]);
         QCOMPARE(button(&dlg, "cancelButton")->text(), texts[4]);
+        QCOMPARE(sealedBox(&dlg)->text(), texts[5]);
         QVERIFY(button(&dlg, "okButton")->isDefault());
         QCOMPARE(field(&dlg, "passwordField1")->echoMode(), QLineEdit::Password);
         QCOMPARE(field(&dlg, "passwordField2")->echoMode(), QLineEdit::Password);

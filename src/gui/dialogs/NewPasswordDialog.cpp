@@ -4,11 +4,13 @@
 #include "gui/dialogs/InputFields.h"
 #include "gui/dialogs/MessageBoxes.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,11 +21,12 @@ namespace rv {
 NewPasswordDialog::NewPasswordDialog(QWidget *parent, int language, InputHooks hooks)
     : QDialog(parent), m_language(language), m_passwordLabel1(new QLabel(this)), m_passwordLabel2(new QLabel(this)),
       m_passwordField1(new QLineEdit(this)), m_passwordField2(new QLineEdit(this)), m_okButton(new QPushButton(this)),
-      m_cancelButton(new QPushButton(this)), m_fields(new InputFields(this)) {
+      m_cancelButton(new QPushButton(this)), m_fields(new InputFields(this)), m_sealedBox(new QCheckBox(this)) {
     m_passwordField1->setObjectName(QStringLiteral("passwordField1"));
     m_passwordField2->setObjectName(QStringLiteral("passwordField2"));
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_sealedBox->setObjectName(QStringLiteral("sealedFormatBox"));
     for (QLineEdit *edt : {m_passwordField1, m_passwordField2}) {
         edt->setEchoMode(QLineEdit::Password);
         edt->setMinimumWidth(260);
@@ -54,13 +57,17 @@ NewPasswordDialog::NewPasswordDialog(QWidget *parent, int language, InputHooks h
     vbox->addWidget(m_passwordLabel2);
     vbox->addWidget(m_passwordField2);
     vbox->addSpacing(6);
+    vbox->addWidget(m_sealedBox);
+    vbox->addSpacing(6);
     vbox->addLayout(buttons);
     setTabOrder(m_passwordField1, m_passwordField2);
-    setTabOrder(m_passwordField2, m_okButton);
+    setTabOrder(m_passwordField2, m_sealedBox);
+    setTabOrder(m_sealedBox, m_okButton);
     setTabOrder(m_okButton, m_cancelButton);
 
     connect(m_okButton, &QPushButton::clicked, this, &NewPasswordDialog::okClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_sealedBox, &QCheckBox::toggled, this, &NewPasswordDialog::sealedToggled);
     retranslate(language);
 }
 
@@ -71,13 +78,32 @@ void NewPasswordDialog::retranslate(int language) {
     m_passwordLabel2->setText(uiText(language, Text::EnterPasswordAgain));
     m_okButton->setText(uiText(language, Text::EditorOk));
     m_cancelButton->setText(uiText(language, Text::EditorCancel));
+    m_sealedBox->setText(uiText(language, Text::SealedFormatOption));
 }
 
-Secret NewPasswordDialog::ask() {
-    Secret password;
-    if (exec() == QDialog::Accepted) password = Secret(m_passwordField1->text().toStdString());
+NewPassword NewPasswordDialog::ask(bool sealedProposed) {
+    m_sealedProposed = sealedProposed;
+    {
+        const QSignalBlocker quiet(m_sealedBox);
+        m_sealedBox->setChecked(sealedProposed);
+    }
+    NewPassword out;
+    if (exec() == QDialog::Accepted) {
+        out.password = Secret(m_passwordField1->text().toStdString());
+        out.sealed = m_sealedBox->isChecked();
+    }
     clearFields();
-    return password;
+    return out;
+}
+
+void NewPasswordDialog::sealedToggled(bool checked) {
+    if (checked || !m_sealedProposed) return;
+    // A sealed vault saved in the compatible format can be read without the password: only on a clear "Yes".
+    if (askConfirmation(this, m_language, uiText(m_language, Text::ConfirmationCaption),
+                        uiText(m_language, Text::CompatibleFormatQuestion)))
+        return;
+    const QSignalBlocker quiet(m_sealedBox);
+    m_sealedBox->setChecked(true);
 }
 
 void NewPasswordDialog::showEvent(QShowEvent *event) {

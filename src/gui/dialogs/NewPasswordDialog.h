@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/Prompter.h"
 #include "app/TextTable.h"
 #include "base/Secret.h"
 #include "gui/dialogs/InputHooks.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,15 +17,17 @@ namespace rv {
 
 class InputFields;
 
-// The new-password dialog: the password typed twice. OK holds the dialog open, with both fields emptied, until the
-// two entries are equal and at least 4 characters long.
+// The new-password dialog: the password typed twice and the strong-encryption box (the sealed format). OK holds the
+// dialog open, with both fields emptied, until the two entries are equal and at least 4 characters long. Unticking
+// the box of a vault proposed sealed asks for confirmation; "No" ticks it again.
 class NewPasswordDialog : public QDialog {
     Q_OBJECT
 public:
     explicit NewPasswordDialog(QWidget *parent = nullptr, int language = C_NL, InputHooks hooks = {});
 
-    // Opens the dialog modally: the new password after OK, empty after a cancel. No password stays in the dialog.
-    Secret ask();
+    // Opens the dialog modally with the box ticked when sealedProposed: the new password and the box after OK, an
+    // empty password after a cancel. No password stays in the dialog.
+    NewPassword ask(bool sealedProposed = true);
 
     // Every caption in the language with base language.
     void retranslate(int language);
@@ -33,6 +37,7 @@ protected:
 
 private:
     void okClicked();
+    void sealedToggled(bool checked);
     void clearFields();
 
     int m_language;
@@ -44,6 +49,8 @@ private:
     QPushButton *m_cancelButton;
     QToolButton *m_keyboardButton;
     InputFields *m_fields;
+    QCheckBox *m_sealedBox;
+    bool m_sealedProposed = true;
 };
 
 } // namespace rv

@@ -65,8 +65,8 @@ Secret QtPrompter::askSecret(const std::string &caption, const std::string &prom
     return out;
 }
 
-Secret QtPrompter::askNewPassword() {
-    return m_newPasswordDialog.ask();
+NewPassword QtPrompter::askNewPassword(bool sealedProposed) {
+    return m_newPasswordDialog.ask(sealedProposed);
 }
 
 std::optional<std::string> QtPrompter::chooseFile(bool saving, const std::string &folder, const std::string &name) {

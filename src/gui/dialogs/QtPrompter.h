@@ -26,7 +26,7 @@ public:
     std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
                                        const std::string &start) override;
     Secret askSecret(const std::string &caption, const std::string &prompt) override;
-    Secret askNewPassword() override;
+    NewPassword askNewPassword(bool sealedProposed) override;
     std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &name) override;
     std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &name) override;
     std::optional<QDate> chooseDate(const QDate &start) override;

@@ -89,7 +89,11 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     connect(m_vaultView, &VaultView::modified, this, [this] { setModified(true); });
     connect(m_itemEditor, &ItemEditor::modified, this, [this] { setModified(true); });
 
-    m_app->files.onTitleChanged = [this] { setWindowTitle(QString::fromStdString(m_app->session.title)); };
+    // Every open, save and new vault sets the title: the format shown follows it.
+    m_app->files.onTitleChanged = [this] {
+        setWindowTitle(QString::fromStdString(m_app->session.title));
+        showFormatStatus();
+    };
     m_app->files.onContentReplaced = [this] { m_vaultView->reload(); };
     m_app->onSettingsApplied = [this] { applySettings(); };
 
@@ -226,8 +230,10 @@ void MainWindow::createStatusBar() {
     m_stealthStatus = label("stealthStatus");
     m_bruteForceStatus = label("bruteForceStatus");
     m_dateStatus = label("dateStatus");
+    m_formatStatus = label("formatStatus");
     statusBar()->addWidget(m_stealthStatus, 1);
     statusBar()->addWidget(m_bruteForceStatus, 2);
+    statusBar()->addWidget(m_formatStatus, 2);
     statusBar()->addPermanentWidget(m_itemEditor->clipboardNotice());
     statusBar()->addPermanentWidget(m_dateStatus);
     m_dateStatus->setText(m_app->clock().now().date().toString(QStringLiteral("dd-MM-yyyy")) +
@@ -353,6 +359,7 @@ void MainWindow::retranslate() {
     m_itemEditor->retranslate(language);
     showStealthStatus();
     showBruteForceStatus();
+    showFormatStatus();
     for (const auto &window : m_languageListeners)
         window(language);
 }
@@ -360,6 +367,12 @@ void MainWindow::retranslate() {
 void MainWindow::showBruteForceStatus() {
     m_bruteForceStatus->setText(QString::fromStdString(
         bruteForceStatusText(m_app->settings.language, m_app->session.bruteForceSwitch, m_app->settings.mailEnabled)));
+}
+
+void MainWindow::showFormatStatus() {
+    m_formatStatus->setText(uiText(m_app->settings.language, m_app->vault.format == VaultFormat::Sealed
+                                                                 ? Text::SealedFormatStatus
+                                                                 : Text::CompatibleFormatStatus));
 }
 
 void MainWindow::showStealthStatus() {

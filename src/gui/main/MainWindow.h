@@ -58,6 +58,8 @@ private:
     void setLanguage(int language);
     void bruteForceClicked();
     void showBruteForceStatus();
+    // The format of the open vault (the one a save proposes).
+    void showFormatStatus();
     void showStealthStatus();
     // Runs a file command after the field being edited has committed.
     void fileCommand(const std::function<void()> &command);
@@ -110,6 +112,7 @@ private:
     QLabel *m_stealthStatus;
     QLabel *m_bruteForceStatus;
     QLabel *m_dateStatus;
+    QLabel *m_formatStatus;
 };
 
 } // namespace rv

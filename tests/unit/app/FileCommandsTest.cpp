@@ -7,6 +7,8 @@
 #include "fakes/ScriptedPrompter.h"
 #include "support/LegacyWriter.h"
 #include "support/TempDir.h"
+#include "vault/OpenVault.h"
+#include "vault/SealedFile.h"
 #include "vault/VaultFile.h"
 
 #include <gtest/gtest.h>
@@ -42,26 +44,37 @@ protected:
 
     void SetUp() override {
         inst.language = C_UK;
+        inst.sealedCost = minimumSealedCost(); // a sealed save in a moment
         diag.logging = true;
         cmd.init(true);
     }
 
     // A vault on disk with one item, saved with the given attempts (0 = unprotected).
-    std::string saveVault(const std::string &name, int attempts = 0, const std::string &pwd = RightPassword) {
+    std::string saveVault(const std::string &name, int attempts = 0, const std::string &pwd = RightPassword,
+                          VaultFormat format = VaultFormat::Zvk, SealedCost cost = minimumSealedCost()) {
         Vault k;
         k.filePath = dir.file(name);
         k.masterPassword = Secret(pwd);
         k.groups = {{"Bank"}};
         k.items.push_back({.groupName = "Bank", .itemName = "Spaarrekening", .password = "geheim"});
         const auto p = static_cast<uint8_t>(attempts);
-        EXPECT_TRUE(writeVaultFile(k, deriveKeys(pwd), p, p));
+        if (format == VaultFormat::Sealed)
+            EXPECT_TRUE(writeSealedVaultFile(k, cost, p, p));
+        else
+            EXPECT_TRUE(writeVaultFile(k, deriveKeys(pwd), p, p));
         return k.filePath;
     }
 
     static std::pair<int, int> attempts(const std::string &path) {
         uint8_t a = 0, b = 0;
-        EXPECT_TRUE(readAttemptBytes(path, a, b));
+        EXPECT_TRUE(readFileAttempts(path, a, b));
         return {a, b};
+    }
+
+    // Whether the file opens with the password, in the format expected.
+    static bool opensAs(const std::string &path, const std::string &pwd, VaultFormat format) {
+        Vault k;
+        return openVault(k, path, Secret(pwd)).kind == OpenOutcome::Opened && k.format == format;
     }
 
     bool isDemo() const { return vault.items.size() == 2 && vault.items[0].itemName == "Windows"; }
@@ -90,7 +103,8 @@ TEST_F(FileCommandsTest, SaveWritesTheVaultAndTiesTheTitleToIt) {
     EXPECT_EQ(prompter.messages, std::vector<std::string>{path + " safed."});
     EXPECT_EQ(status.title, "Rudavadu [prive.zvk]");
     EXPECT_EQ(vault.filePath, path);
-    EXPECT_TRUE(savedFileReadsBack(path, RightPassword));
+    EXPECT_TRUE(opensAs(path, RightPassword, VaultFormat::Sealed)) << "a vault never saved is saved sealed";
+    EXPECT_EQ(prompter.questions.back().text, "sealed") << "the strong-encryption box is ticked";
     EXPECT_NE(log().find("BestandBewaar: Saved."), std::string::npos);
 }
 
@@ -199,7 +213,7 @@ TEST_F(FileCommandsTest, SaveBacksUpThePreviousFileOnlyWhenBackupsAreOnAndItExis
         if (g.backupCopy) {
             EXPECT_EQ(readFile(backupCopy), "vorige inhoud");
         }
-        EXPECT_TRUE(savedFileReadsBack(d.file("nieuw.zvk"), RightPassword));
+        EXPECT_TRUE(opensAs(d.file("nieuw.zvk"), RightPassword, VaultFormat::Sealed));
         prompter.messages.clear();
     }
 }
@@ -296,41 +310,85 @@ TEST_F(FileCommandsTest, SaveFirstQuestionOnNewSavesWithoutBackup) {
     EXPECT_EQ(prompter.questions.at(1).text, "vorige.zvk");
 }
 
+// Both formats count alike; the sealed format keeps its attempt bytes elsewhere and 0 at offsets 25 and 27.
 TEST_F(FileCommandsTest, WrongPasswordsCountDownAndDestroyTheFile) {
     inst.attemptLimit = 3;
-    const std::string path = saveVault("prive.zvk", 3);
-    const std::string content = readFile(path);
+    for (const VaultFormat format : {VaultFormat::Zvk, VaultFormat::Sealed}) {
+        SCOPED_TRACE(format == VaultFormat::Sealed ? "sealed" : "zvk");
+        const std::string path = saveVault("prive.zvk", 3, RightPassword, format);
+        const std::string content = readFile(path);
+        prompter.messages.clear();
 
-    prompter.open(path).secret("fout1");
-    cmd.open();
-    EXPECT_EQ(prompter.questions.back().caption, "Input (Attempt 1 of 3)");
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{text(Text::NotAVault)});
-    EXPECT_EQ(attempts(path), std::make_pair(3, 2));
-    EXPECT_TRUE(isDemo());
-
-    prompter.open(path).secret("fout2");
-    cmd.open();
-    EXPECT_EQ(prompter.questions.back().caption, "Input (Attempt 2 of 3)");
-
-    // A good password restores every attempt.
-    prompter.open(path).secret(RightPassword);
-    cmd.open();
-    EXPECT_EQ(prompter.questions.back().caption, "Input (Attempt 3 of 3)");
-    EXPECT_EQ(attempts(path), std::make_pair(3, 3));
-    EXPECT_EQ(vault.filePath, path);
-
-    prompter.messages.clear();
-    for (const char *error : {"a", "b", "c"}) {
-        prompter.open(path).secret(error);
+        prompter.open(path).secret("fout1");
         cmd.open();
+        EXPECT_EQ(prompter.questions.back().caption, "Input (Attempt 1 of 3)");
+        EXPECT_EQ(prompter.messages, std::vector<std::string>{text(Text::NotAVault)});
+        EXPECT_EQ(attempts(path), std::make_pair(3, 2));
+        EXPECT_TRUE(isDemo());
+
+        prompter.open(path).secret("fout2");
+        cmd.open();
+        EXPECT_EQ(prompter.questions.back().caption, "Input (Attempt 2 of 3)");
+
+        // A good password restores every attempt.
+        prompter.open(path).secret(RightPassword);
+        cmd.open();
+        EXPECT_EQ(prompter.questions.back().caption, "Input (Attempt 3 of 3)");
+        EXPECT_EQ(attempts(path), std::make_pair(3, 3));
+        EXPECT_EQ(vault.filePath, path);
+        EXPECT_EQ(vault.format, format);
+
+        prompter.messages.clear();
+        for (const char *error : {"a", "b", "c"}) {
+            prompter.open(path).secret(error);
+            cmd.open();
+        }
+        EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(Text::NotAVault), text(Text::NotAVault),
+                                                               text(Text::NotAVault), text(Text::FileDestroyed)}));
+        EXPECT_FALSE(fileExists(path));
+        EXPECT_EQ(readFile(path + ".killed"), std::string(content.size(), '\0'));
+        EXPECT_TRUE(isDemo());
+        EXPECT_TRUE(vault.filePath.empty());
+        EXPECT_EQ(status.title, "Rudavadu [new file]");
     }
-    EXPECT_EQ(prompter.messages, (std::vector<std::string>{text(Text::NotAVault), text(Text::NotAVault),
-                                                           text(Text::NotAVault), text(Text::FileDestroyed)}));
-    EXPECT_FALSE(fileExists(path));
-    EXPECT_EQ(readFile(path + ".killed"), std::string(content.size(), '\0'));
-    EXPECT_TRUE(isDemo());
-    EXPECT_TRUE(vault.filePath.empty());
-    EXPECT_EQ(status.title, "Rudavadu [new file]");
+}
+
+// A save proposes the format the vault has (sealed for one never saved) and writes the one chosen; a save never
+// lowers the key cost of the sealed file the vault came from.
+TEST_F(FileCommandsTest, SaveKeepsTheFormatOfTheVaultUnlessTheUserChangesIt) {
+    struct Case {
+        const char *what;
+        VaultFormat from;
+        std::optional<bool> box; // nothing: left as proposed
+        const char *proposed;
+        VaultFormat written;
+    };
+    const Case cases[] = {
+        {"zvk, as proposed", VaultFormat::Zvk, std::nullopt, "zvk", VaultFormat::Zvk},
+        {"zvk, box ticked", VaultFormat::Zvk, true, "zvk", VaultFormat::Sealed},
+        {"sealed, as proposed", VaultFormat::Sealed, std::nullopt, "sealed", VaultFormat::Sealed},
+        {"sealed, box unticked", VaultFormat::Sealed, false, "sealed", VaultFormat::Zvk},
+    };
+    const SealedCost raised{2, minimumSealedCost().memLimit + 1024};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = saveVault("kluis.zvk", 0, RightPassword, c.from, raised);
+        prompter.open(path).secret(RightPassword);
+        cmd.open();
+        ASSERT_EQ(vault.format, c.from);
+        prompter.questions.clear();
+        prompter.saveAs(path).newPassword("nieuw wachtwoord", c.box);
+        cmd.save();
+        EXPECT_EQ(prompter.questions.back().text, c.proposed);
+        EXPECT_TRUE(opensAs(path, "nieuw wachtwoord", c.written));
+        EXPECT_EQ(fileFormat(path), c.written);
+        EXPECT_EQ(vault.format, c.written) << "the next save proposes the format just written";
+        if (c.written == VaultFormat::Sealed) {
+            const auto h = parseSealedHeader(readFile(path));
+            ASSERT_TRUE(h);
+            EXPECT_EQ(h->cost, c.from == VaultFormat::Sealed ? raised : minimumSealedCost());
+        }
+    }
 }
 
 TEST_F(FileCommandsTest, ConfiguredAttemptsShowInTheCaptionButTheFileCounts) {

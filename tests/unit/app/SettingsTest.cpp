@@ -45,6 +45,31 @@ protected:
     }
 };
 
+// The key cost of a sealed save can be raised, never lowered, and never beyond what a file may ask; the program does
+// not write the keys, and a rewrite keeps them.
+TEST_F(SettingsTest, SealedCostCanOnlyBeRaised) {
+    const SealedCost standard = defaultSealedCost();
+    struct Case {
+        const char *lines;
+        SealedCost expected;
+    };
+    const Case cases[] = {
+        {"", standard},
+        {"Passes=20\nMemoryMiB=256\n", {20, uint64_t(256) << 20}},
+        {"Passes=2\nMemoryMiB=8\n", standard},
+        {"Passes=100000\nMemoryMiB=99999999999\n", standard},
+        {"Passes=veel\nMemoryMiB=-64\n", standard},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        writeFile(ini, std::string("[STRONG ENCRYPTION]\n") + c.lines);
+        const Settings inst = read();
+        EXPECT_EQ(inst.sealedCost, c.expected);
+        ASSERT_TRUE(writeSettings(ini, inst, store));
+        EXPECT_TRUE(contains(readFile(ini), std::string("[STRONG ENCRYPTION]\n") + c.lines));
+    }
+}
+
 TEST_F(SettingsTest, NoFileReadsTheAbsentValues) {
     Settings inst = defaultSettings(Today);
     // Language, pause and key lists keep what they had when their keys are absent.
