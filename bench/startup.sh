@@ -19,7 +19,8 @@ export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 "$repo/bench/make-vault-text.sh" >"$work/vault.txt"
-printf '%s\n' "$password" | "$bin/rudavadu-cli" import "$work/vault.txt" "$work/vault.zvk" --force >/dev/null
+# The compatible format: its open costs no key derivation (a sealed vault adds the derivation, see rv_bench).
+printf '%s\n' "$password" | "$bin/rudavadu-cli" import "$work/vault.txt" "$work/vault.zvk" --force --format zvk >/dev/null
 
 median() { sort -n | awk -v n="$runs" 'NR == int((n + 1) / 2) { print }'; }
 

@@ -244,9 +244,10 @@ int cmdInfo(const std::vector<std::string> &args) {
         out += "Format: sealed (Argon2id, XChaCha20-Poly1305), version " + std::to_string(h->formatVersion) + "\n";
         out += "KeyCost: " + std::to_string(h->cost.opsLimit) + " passes, " + std::to_string(h->cost.memLimit >> 10) +
                " KiB\n";
-        if (h->fileSize() != size)
-            out += "Damaged: " + std::to_string(static_cast<int64_t>(size) - static_cast<int64_t>(h->fileSize())) +
-                   " bytes more than its header gives\n";
+        if (const int64_t more = static_cast<int64_t>(size) - static_cast<int64_t>(h->fileSize()); more > 0)
+            out += "Damaged: " + std::to_string(more) + " bytes more than its header gives\n";
+        else if (more < 0)
+            out += "Damaged: " + std::to_string(-more) + " bytes missing at the end\n";
     } else {
         if (auto st = readFileAttempts(path, allowed, left); !st) return fileErrorExit(st.error());
         out += "Format: zvk (compatible, readable without the password by anyone who knows how)\n";

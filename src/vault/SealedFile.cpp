@@ -65,8 +65,9 @@ std::string headerBytes(const SealedHeader &h, uint8_t attemptsAllowed, uint8_t 
 } // namespace
 
 SealedCost defaultSealedCost() {
-    // Measured with rv_bench (BM_SealedKeyDerivation): 15 passes over 64 MiB take about 0.5 s on a 2-core desktop.
-    return {15, uint64_t(64) << 20};
+    // Measured with rv_bench (BM_SealedKeyDerivation) on the 2-core build machine with nothing else running: 15
+    // passes over 64 MiB took 0.38 s, so 20 passes take about 0.5 s.
+    return {20, uint64_t(64) << 20};
 }
 
 SealedCost minimumSealedCost() {

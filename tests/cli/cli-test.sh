@@ -89,7 +89,8 @@ for n in 0 10; do
 done
 
 run 'sesam open' ls missing.zvk
-check "missing file exits 3 naming it" test "$rc" = 3 && grep -q 'missing.zvk' err
+check "missing file exits 3" test "$rc" = 3
+check "  ... naming it" grep -q 'missing.zvk' err
 
 : >leeg.zvk
 head -c 5000 /dev/urandom >ruis.zvk
@@ -137,14 +138,18 @@ check "  ... names the format" grep -q '^Format: sealed' out
 check "  ... the key cost" grep -qx 'KeyCost: 1 passes, 8 KiB' out
 check "  ... and the attempts" grep -qx 'Attempts: 3 of 3 left' out
 run 'sesam open' export s.zvk -o s.xml
+# Whether "info" of a vault prints the line wanted.
+infoSays() { "$CLI" info "$1" | grep -qx "$2"; }
 sameBesideName() { cmp -s <(sed 's/<FileName: [^>]*>//' "$1") <(sed 's/<FileName: [^>]*>//' "$2"); }
 check "sealed export equals the zvk export (beside the file name)" sameBesideName s.xml e1.xml
 run 'sesam open' show s.zvk bank ing --reveal
 check "sealed show" grep -qx 'Password:  ge>heim ' out
 run 'wrong' ls s.zvk
-check "sealed: a wrong password exits 2 and counts down" test "$rc" = 2 && "$CLI" info s.zvk | grep -qx 'Attempts: 2 of 3 left'
+check "sealed: a wrong password exits 2" test "$rc" = 2
+check "  ... and counts down" infoSays s.zvk 'Attempts: 2 of 3 left'
 run 'sesam open' ls s.zvk
-check "  ... the right password restores the attempts" test "$rc" = 0 && "$CLI" info s.zvk | grep -qx 'Attempts: 3 of 3 left'
+check "  ... the right password opens" test "$rc" = 0
+check "  ... and restores the attempts" infoSays s.zvk 'Attempts: 3 of 3 left'
 run 'sesam open' import in.xml s.zvk --force
 check "import --force keeps the existing file's format (sealed)" test "$(magic s.zvk)" = RVSEALED
 run 'sesam open' import in.xml z.zvk --format zvk
@@ -157,18 +162,22 @@ run 'sesam open' ls z.zvk
 check "  ... and it opens" test "$rc" = 0
 run 'sesam open' import in.xml f.zvk --format rot13
 check "an unknown --format is a usage error" test "$rc" = 1 -a ! -e f.zvk
-head -c -1 s.zvk >s-kort.zvk
+run 'sesam open' import in.xml sp.zvk --attempts 3
+head -c -1 sp.zvk >s-kort.zvk
 run 'sesam open' ls s-kort.zvk
-check "a sealed vault cut short is a file error" test "$rc" = 3 && grep -q 'bytes are missing at the end' err
-check "  ... and nothing is counted" "$CLI" info s-kort.zvk | grep -qx 'Attempts: 3 of 3 left'
+check "a sealed vault cut short is a file error" test "$rc" = 3
+check "  ... that says what is missing" grep -q 'bytes are missing at the end' err
+check "  ... and nothing is counted" infoSays s-kort.zvk 'Attempts: 3 of 3 left'
+check "  ... info says what is missing" infoSays s-kort.zvk 'Damaged: 1 bytes missing at the end'
 RUDAVADU_SEALED_COST= run 'sesam open' import in.xml d.zvk
-check "the default key cost: 64 MiB" "$CLI" info d.zvk | grep -qx 'KeyCost: 15 passes, 65536 KiB'
+check "the default key cost: 20 passes, 64 MiB" infoSays d.zvk 'KeyCost: 20 passes, 65536 KiB'
 
 # Hostile places for output and input: special files are refused and stay what they are.
 run 'sesam open' import in.xml w.zvk
 mkfifo pijp
 run 'sesam open' export w.zvk -o pijp
-check "export -o onto a FIFO is refused" test "$rc" = 3 -a -p pijp && grep -q 'not a regular file' err
+check "export -o onto a FIFO is refused" test "$rc" = 3 -a -p pijp
+check "  ... as not a regular file" grep -q 'not a regular file' err
 ln -s pijp pijp-link
 run 'sesam open' import in.xml pijp-link --force
 check "import --force onto a link to a FIFO is refused" test "$rc" = 3 -a -p pijp -a -L pijp-link
