@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/dialogs/InputHooks.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +20,7 @@ class QVBoxLayout;
 namespace rv {
 
 class Application;
+class InputFields;
 enum class Text;
 struct Item;
 
@@ -60,6 +63,15 @@ public:
 
     void retranslate(int language);
 
+    // The breach check of the user name shown (the button's click in state "not tested", and the check on leaving
+    // a changed user name): asks the service and keeps the state in the item; an answer that is no verdict tells
+    // the user why and leaves "not tested".
+    void checkBreach(bool automatic);
+
+    // The stealth mode and the on-screen keyboard: a double-click on a field opens the keyboard for it, and so does
+    // entering the URL, user name, password or extra field in strict stealth mode.
+    void setInputHooks(const InputHooks &hooks);
+
 signals:
     // An item's field changed.
     void modified();
@@ -83,6 +95,13 @@ private:
     // back and tells the user (false then).
     bool keepSingleLine(QLineEdit *field, const QString &previous);
     std::string text(Text id) const;
+    void generatePassword();
+    void chooseExcludedCharacters();
+    void showStrength();
+    // The breach button: shows state (its glyph and hint).
+    void showBreachState(int state);
+    void breachButtonClicked();
+    void resetBreachState();
 
     Application &m_app;
     std::function<Item *()> m_currentItem;
@@ -104,6 +123,12 @@ private:
     QLineEdit *m_passwordField;
     QToolButton *m_copyPasswordButton;
     QToolButton *m_showPasswordButton;
+    QToolButton *m_generatePasswordButton;
+    QLabel *m_strengthLabel;
+    InputFields *m_inputFields = nullptr;
+    InputHooks m_inputHooks;
+    QToolButton *m_pwnedButton;
+    int m_breachState = 2; // 0 not found, 1 found, 2 not tested
     QLabel *m_excludedCharactersLabel;
     QLineEdit *m_excludedCharactersField;
     QToolButton *m_excludedCharactersButton;
