@@ -2,11 +2,12 @@
 
 #include "ModalAnswer.h"
 #include "app/TextTable.h"
-#include "vault/VaultEditing.h"
+#include "gui/dialogs/InputDialog.h"
 #include "gui/passwords/ExcludedCharactersDialog.h"
 #include "gui/passwords/OnScreenKeyboard.h"
 #include "passwords/PasswordGenerator.h"
 #include "passwords/PasswordStrength.h"
+#include "vault/VaultEditing.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -285,6 +286,36 @@ TEST_F(PasswordTools, RightClicksOnTheStatusBarStepTheStealthModeAndSwitchProtec
     QTest::mouseClick(bruteForceStatus(), Qt::RightButton);
     EXPECT_FALSE(window->app().session.bruteForceSwitch);
     EXPECT_EQ(bruteForceStatus()->text(), off);
+}
+
+// The window's own dialogs (no scripted answers): in strict stealth mode the master-password prompt opens the masked
+// keyboard at once, and its text becomes the answer.
+class OwnDialogs : public MainWindowFixture {};
+
+TEST_F(OwnDialogs, StrictStealthMasterPasswordPromptOpensTheKeyboard) {
+    window =
+        std::make_unique<MainWindow>(AppPorts{store, clock, clipboard, config.path(), {"rudavadu"}, nullptr, &http});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStarted(); }, 10000));
+    window->app().settings.stealthMode = 2;
+    std::unique_ptr<ModalAnswer<InputDialog>> confirm;
+    QString shown;
+    ModalAnswer<OnScreenKeyboard> keyboard([&](OnScreenKeyboard *k) {
+        for (const char *caption : {"p", "w"})
+            for (auto *b : k->findChildren<QToolButton *>())
+                if (b->text() == caption) QTest::mouseClick(b, Qt::LeftButton);
+        shown = k->findChild<QPlainTextEdit *>("keyboardText")->toPlainText();
+        k->findChild<QPushButton *>("okButton")->click();
+        confirm = std::make_unique<ModalAnswer<InputDialog>>(
+            [](InputDialog *d) { d->findChild<QPushButton *>("okButton")->click(); });
+    });
+    const Secret answer = window->app().prompter().askSecret("Rudavadu", "Wachtwoord");
+    ASSERT_TRUE(keyboard.answered());
+    ASSERT_TRUE(confirm && confirm->answered());
+    EXPECT_EQ(answer.reveal(), "pw");
+    EXPECT_EQ(shown, "*w"); // the last character readable while its key is shown
+    window->app().settings.stealthMode = 0;
+    closing();
 }
 
 } // namespace
