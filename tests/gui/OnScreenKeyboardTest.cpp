@@ -86,7 +86,9 @@ TEST_F(Keyboard, FunctionKeysEnterAndBackspace) {
     click(key("F10")); // user-name shortcut 4
     click(named("enterKey"));
     click(named("spaceKey"));
-    EXPECT_EQ(keyboard->text(), ".com@gmail.com\n ");
+    click(named("key207")); // the ampersand
+    EXPECT_EQ(keyboard->text(), ".com@gmail.com\n &");
+    click(named("backspaceKey"));
     click(named("backspaceKey"));
     click(named("backspaceKey"));
     EXPECT_EQ(keyboard->text(), ".com@gmail.com");

@@ -52,7 +52,9 @@ OnScreenKeyboard::OnScreenKeyboard(Settings &settings, const QString &caption, c
         int position = 0;
         if (row == 6) m_capsKey = addKey(600 + position++, QStringLiteral("Caps"), "capsKey");
         for (const char *c = CharacterRows[r]; *c; ++c) {
-            QToolButton *key = addKey(row * 100 + position++, QString(QLatin1Char(*c)));
+            // A button reads "&" as the marker of its shortcut letter; "&&" shows the ampersand itself.
+            const QString caption = *c == '&' ? QStringLiteral("&&") : QString(QLatin1Char(*c));
+            QToolButton *key = addKey(row * 100 + position++, caption);
             if (*c >= 'a' && *c <= 'z') m_letterKeys.push_back(key);
         }
         if (row == 2) m_backspaceKey = addKey(200 + position, QStringLiteral("Backspace"), "backspaceKey");
@@ -122,7 +124,6 @@ OnScreenKeyboard::OnScreenKeyboard(Settings &settings, const QString &caption, c
 QToolButton *OnScreenKeyboard::addKey(int tag, const QString &caption, const char *name) {
     auto *key = new QToolButton(this);
     key->setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("key%1").arg(tag));
-    // A tool button shows "&" as it is: no accelerator marker.
     key->setText(caption);
     key->setProperty("tag", tag);
     key->setFocusPolicy(Qt::NoFocus);
