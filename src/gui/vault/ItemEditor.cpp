@@ -6,16 +6,11 @@
 #include "base/Dates.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/InputFields.h"
-#include "gui/passwords/ExcludedCharactersDialog.h"
-#include "gui/passwords/PwnedReportDialog.h"
+#include "gui/passwords/PasswordTools.h"
 #include "gui/vault/PasswordField.h"
-#include "passwords/BreachCheck.h"
-#include "passwords/PasswordGenerator.h"
-#include "passwords/PasswordStrength.h"
 #include "vault/RecordText.h"
 #include "vault/VaultEditing.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,8 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -64,31 +57,6 @@ QStringList noteLines(const QString &text) {
     return lines;
 }
 
-// The glyphs of the breach button: a green tick (not found), a red cross (found), a grey question mark (not tested).
-QIcon breachIcon(int state) {
-    QPixmap image(24, 24);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = state == 0 ? QColor(0, 150, 0) : state == 1 ? QColor(200, 0, 0) : QColor(128, 128, 128);
-    p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
-    if (state == 0) {
-        p.drawLine(5, 13, 10, 18);
-        p.drawLine(10, 18, 19, 6);
-    } else if (state == 1) {
-        p.drawLine(6, 6, 18, 18);
-        p.drawLine(18, 6, 6, 18);
-    } else {
-        QFont f = p.font();
-        f.setBold(true);
-        f.setPixelSize(18);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
-    }
-    p.end();
-    return QIcon(image);
-}
-
 // The date label of an item without an expiry date.
 QString noDate() {
     return q(dateText(0));
@@ -122,32 +90,24 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_urlLabel = make<QLabel>(m_firstPage, "urlLabel");
     m_urlField = make<QLineEdit>(m_firstPage, "urlField");
     m_copyUrlButton = button(m_firstPage, "copyUrlButton", QStringLiteral("C"));
-    line(m_urlLabel, m_urlField, {m_copyUrlButton});
     m_userNameLabel = make<QLabel>(m_firstPage, "userNameLabel");
     m_userNameField = make<QLineEdit>(m_firstPage, "userNameField");
     m_copyUserNameButton = button(m_firstPage, "copyUserNameButton", QStringLiteral("C"));
-    m_pwnedButton = button(m_firstPage, "pwnedButton", QString());
-    m_pwnedButton->setAutoRaise(true);
-    m_pwnedButton->setIconSize(QSize(24, 24));
-    line(m_userNameLabel, m_userNameField, {m_copyUserNameButton, m_pwnedButton});
     m_passwordLabel = make<QLabel>(m_firstPage, "passwordLabel");
     m_passwordField = make<PasswordField>(m_firstPage, "passwordField");
     m_copyPasswordButton = button(m_firstPage, "copyPasswordButton", QStringLiteral("C"));
     m_showPasswordButton = button(m_firstPage, "showPasswordButton", QStringLiteral("..."));
     m_showPasswordButton->setCheckable(true);
     m_showPasswordButton->setChecked(true);
-    m_generatePasswordButton = button(m_firstPage, "generatePasswordButton", QStringLiteral("Cp"));
-    line(m_passwordLabel, m_passwordField, {m_copyPasswordButton, m_showPasswordButton, m_generatePasswordButton});
-    m_strengthLabel = make<QLabel>(m_firstPage, "passwordStrengthLabel");
-    m_strengthLabel->setAlignment(Qt::AlignCenter);
-    m_strengthLabel->setFixedHeight(16);
-    m_strengthLabel->setAutoFillBackground(true);
-    fields->addWidget(m_strengthLabel, row++, 0);
     m_excludedCharactersLabel = make<QLabel>(m_firstPage, "excludedCharactersLabel");
     m_excludedCharactersField = make<QLineEdit>(m_firstPage, "excludedCharactersField");
     m_excludedCharactersField->setReadOnly(true);
-    m_excludedCharactersButton = button(m_firstPage, "excludedCharactersButton", QStringLiteral("T"));
-    line(m_excludedCharactersLabel, m_excludedCharactersField, {m_excludedCharactersButton});
+    m_tools = new PasswordTools(m_app, m_firstPage, m_userNameField, m_passwordField, m_excludedCharactersField, this);
+    line(m_urlLabel, m_urlField, {m_copyUrlButton});
+    line(m_userNameLabel, m_userNameField, {m_copyUserNameButton, m_tools->breachButton()});
+    line(m_passwordLabel, m_passwordField, {m_copyPasswordButton, m_showPasswordButton, m_tools->generateButton()});
+    fields->addWidget(m_tools->strengthLabel(), row++, 0);
+    line(m_excludedCharactersLabel, m_excludedCharactersField, {m_tools->excludedCharactersButton()});
     m_extraLabel = make<QLabel>(m_firstPage, "extraLabel");
     m_extraField = make<QLineEdit>(m_firstPage, "extraField");
     m_copyExtraButton = button(m_firstPage, "copyExtraButton", QStringLiteral("C"));
@@ -191,7 +151,6 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     setMinimumWidth(150);
     connectFields();
     clearFields(false);
-    showStrength();
 }
 
 ItemEditor::Layout ItemEditor::placementFor(int H) {
@@ -249,11 +208,13 @@ void ItemEditor::connectFields() {
     connect(m_showPasswordButton, &QToolButton::toggled, this, [this] { togglePasswordShown(); });
     connect(m_chooseDateButton, &QToolButton::clicked, this, [this] { chooseExpiryDate(); });
     connect(m_deleteDateButton, &QToolButton::clicked, this, [this] { deleteExpiryDate(); });
-    connect(m_generatePasswordButton, &QToolButton::clicked, this, [this] { generatePassword(); });
-    connect(m_excludedCharactersButton, &QToolButton::clicked, this, [this] { chooseExcludedCharacters(); });
-    connect(m_passwordField, &QLineEdit::textChanged, this, [this] { showStrength(); });
-    connect(m_pwnedButton, &QToolButton::clicked, this, [this] { breachButtonClicked(); });
-    m_pwnedButton->installEventFilter(this); // the right click resets
+    // What the password tools change in a field is an edit of the item; a generated password counts as the text
+    // the password field was entered with.
+    connect(m_tools, &PasswordTools::passwordGenerated, this, [this] {
+        commitFields();
+        if (m_focusField == m_passwordField) m_enteredText = m_passwordField->text();
+    });
+    connect(m_tools, &PasswordTools::excludedCharactersChosen, this, [this] { commitFields(); });
 
     m_fieldContextMenu = new QMenu(this);
     m_fieldContextMenu->setObjectName(QStringLiteral("fieldContextMenu"));
@@ -319,7 +280,7 @@ void ItemEditor::clearFields(bool enabled) {
         e->clear();
     m_loginSequenceEdit->clear();
     m_notesEdit->clear();
-    showBreachState(2);
+    m_tools->showItem(nullptr);
     if (!enabled) {
         m_expiryDateLabel->clear();
         m_expiryDateLabel->setStyleSheet(QString());
@@ -344,7 +305,7 @@ void ItemEditor::showItem(const Item *item) {
         for (const auto &line : *item->notes)
             notes << q(line);
     m_notesEdit->setPlainText(notes.join(QLatin1Char('\n')));
-    showBreachState(static_cast<int>(breachStateOfTag(item->Tag)));
+    m_tools->showItem(item);
     checkExpiry();
 }
 
@@ -373,7 +334,7 @@ void ItemEditor::commitFields() {
         notes.push_back(line.toStdString());
     item->notes = std::move(notes);
     emit modified();
-    if (m_userNameExit && m_app.settings.checkPwned) checkBreach(true);
+    if (m_userNameExit && m_app.settings.checkPwned) m_tools->checkBreach(true);
 }
 
 void ItemEditor::commitPendingEdit() {
@@ -403,12 +364,6 @@ bool ItemEditor::keepSingleLine(QLineEdit *field, const QString &previous) {
 }
 
 bool ItemEditor::eventFilter(QObject *object, QEvent *event) {
-    if (object == m_pwnedButton) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::RightButton && m_pwnedButton->isEnabled())
-            resetBreachState();
-        return QWidget::eventFilter(object, event);
-    }
     auto *field = qobject_cast<QWidget *>(object);
     if (object == m_notesEdit->viewport() && event->type() == QEvent::MouseButtonDblClick && m_inputHooks.Keyboard) {
         QString notes = m_notesEdit->toPlainText();
@@ -547,6 +502,11 @@ void ItemEditor::deleteExpiryDate() {
     commitFields();
 }
 
+void ItemEditor::setItemLookup(std::function<Item *()> lookup) {
+    m_currentItem = lookup;
+    m_tools->setItemLookup(std::move(lookup));
+}
+
 void ItemEditor::setInputHooks(const InputHooks &hooks) {
     m_inputHooks = hooks;
     if (!m_inputFields) {
@@ -559,82 +519,6 @@ void ItemEditor::setInputHooks(const InputHooks &hooks) {
         m_inputFields->watch(m_extraField, caption(Text::KeyboardEnterExtra), masked(false), false);
     }
     m_inputFields->setHooks(hooks);
-}
-
-void ItemEditor::generatePassword() {
-    auto made = createPassword(MinPasswordLength, MaxPasswordLength, m_excludedCharactersField->text().toStdString());
-    if (!made) {
-        m_app.prompter().tell(text(Text::PasswordNotMade));
-        return;
-    }
-    // An existing password is replaced without a question; the strength follows the field.
-    m_passwordField->setText(q(made->password.reveal()));
-    commitFields();
-    if (m_focusField == m_passwordField) m_enteredText = m_passwordField->text();
-}
-
-void ItemEditor::chooseExcludedCharacters() {
-    const QString before = m_excludedCharactersField->text();
-    const QString after = rv::chooseExcludedCharacters(this, m_app.settings.language, before);
-    if (after == before) return;
-    m_excludedCharactersField->setText(after);
-    commitFields();
-}
-
-void ItemEditor::showStrength() {
-    const int score = passwordStrength(m_passwordField->text().toStdString());
-    QPalette palette = m_strengthLabel->palette();
-    palette.setColor(QPalette::Window, QColor(QRgb(strengthColour(score))));
-    m_strengthLabel->setPalette(palette);
-    m_strengthLabel->setText(QString::number(score * 5) + QLatin1Char('%'));
-}
-
-void ItemEditor::showBreachState(int state) {
-    m_breachState = state;
-    m_pwnedButton->setIcon(breachIcon(state));
-    const Text hint = state == 0 ? Text::PwnedOkHint : state == 1 ? Text::PwnedFoundHint : Text::PwnedUntestedHint;
-    m_pwnedButton->setToolTip(uiText(m_app.settings.language, hint));
-    m_pwnedButton->setAccessibleName(m_pwnedButton->toolTip());
-}
-
-void ItemEditor::breachButtonClicked() {
-    if (m_breachState == 2) {
-        checkBreach(false);
-    } else if (m_breachState == 0) {
-        if (m_app.settings.messageLevel > 1) m_app.prompter().tell(text(Text::Ok));
-    } else if (Item *item = m_currentItem ? m_currentItem() : nullptr) {
-        showPwnedReport(this, m_app.settings.language, std::string(breachResponseOfTag(item->Tag)));
-    }
-}
-
-void ItemEditor::checkBreach(bool automatic) {
-    Item *item = m_currentItem ? m_currentItem() : nullptr;
-    if (!item) return;
-    const std::string address = m_userNameField->text().toStdString();
-    // Leaving a user name that is no e-mail address is no request to check it.
-    if (automatic && !isValidEmail(address)) return;
-    if (automatic) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    BreachVerdict verdict;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (HttpClient *http = m_app.http())
-            verdict = rv::checkBreach(*http, address, m_app.settings.pwnedHost, m_app.settings.pwnedApiKey);
-        else
-            verdict = judgeBreachAnswer(fail(ErrorCode::NoConnection, "no HTTP client"));
-        QApplication::restoreOverrideCursor();
-    }
-    // The item may have gone while the request ran (it does not: the request blocks), but find it again anyway.
-    item = m_currentItem ? m_currentItem() : nullptr;
-    if (!item) return;
-    item->Tag = breachTag(verdict);
-    showBreachState(static_cast<int>(verdict.state));
-    if (verdict.state == BreachState::NotTested)
-        m_app.prompter().tell(breachFailureText(m_app.settings.language, verdict, m_app.settings.pwnedHost));
-}
-
-void ItemEditor::resetBreachState() {
-    if (Item *item = m_currentItem ? m_currentItem() : nullptr) item->Tag = breachTag(BreachVerdict{});
-    showBreachState(2);
 }
 
 void ItemEditor::retranslate(int language) {
@@ -656,12 +540,11 @@ void ItemEditor::retranslate(int language) {
     m_copyPasswordButton->setToolTip(t(Text::CopyPasswordHint));
     m_copyExtraButton->setToolTip(t(Text::CopyUrlHint));
     m_showPasswordButton->setToolTip(t(Text::ShowPasswordHint));
-    m_generatePasswordButton->setToolTip(t(Text::RandomPasswordHint));
-    m_excludedCharactersButton->setToolTip(t(Text::ExcludeCharactersCaption));
     m_expiryCaption->setText(t(Text::ExpiryDate));
     m_chooseDateButton->setText(t(Text::ChooseDate));
     m_chooseDateButton->setToolTip(t(Text::ChooseExpiryDateHint));
     m_deleteDateButton->setToolTip(t(Text::DeleteExpiryDateHint));
+    m_tools->retranslate(language);
 
     // The names a screen reader announces: a field by its caption, a button by its hint and the field it serves.
     const auto caption = [](const QLabel *label) { return label->text().remove(QLatin1Char('&')); };
@@ -680,11 +563,10 @@ void ItemEditor::retranslate(int language) {
              {m_copyPasswordButton, m_passwordLabel},
              {m_copyExtraButton, m_extraLabel},
              {m_showPasswordButton, m_passwordLabel},
-             {m_generatePasswordButton, m_passwordLabel},
-             {m_excludedCharactersButton, m_excludedCharactersLabel}})
+             {m_tools->generateButton(), m_passwordLabel},
+             {m_tools->excludedCharactersButton(), m_excludedCharactersLabel}})
         button->setAccessibleName(caption(label) + QStringLiteral(": ") + button->toolTip());
     m_deleteDateButton->setAccessibleName(m_deleteDateButton->toolTip());
-    showBreachState(m_breachState);
 }
 
 } // namespace rv

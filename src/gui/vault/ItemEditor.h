@@ -21,6 +21,7 @@ namespace rv {
 
 class Application;
 class InputFields;
+class PasswordTools;
 enum class Text;
 struct Item;
 
@@ -42,7 +43,7 @@ public:
     Layout placement() const { return m_placement; }
 
     // How the editor finds the item it edits: the item chosen in the lists at the moment of the commit.
-    void setItemLookup(std::function<Item *()> lookup) { m_currentItem = std::move(lookup); }
+    void setItemLookup(std::function<Item *()> lookup);
 
     // Shows an item's fields and enables them (with an expiry message when its date is near or past); with none,
     // empties and disables them.
@@ -62,11 +63,6 @@ public:
     void stopClipboardTimers();
 
     void retranslate(int language);
-
-    // The breach check of the user name shown (the button's click in state "not tested", and the check on leaving
-    // a changed user name): asks the service and keeps the state in the item; an answer that is no verdict tells
-    // the user why and leaves "not tested".
-    void checkBreach(bool automatic);
 
     // The stealth mode and the on-screen keyboard: a double-click on a field opens the keyboard for it, and so does
     // entering the URL, user name, password or extra field in strict stealth mode.
@@ -95,13 +91,6 @@ private:
     // back and tells the user (false then).
     bool keepSingleLine(QLineEdit *field, const QString &previous);
     std::string text(Text id) const;
-    void generatePassword();
-    void chooseExcludedCharacters();
-    void showStrength();
-    // The breach button: shows state (its glyph and hint).
-    void showBreachState(int state);
-    void breachButtonClicked();
-    void resetBreachState();
 
     Application &m_app;
     std::function<Item *()> m_currentItem;
@@ -123,15 +112,11 @@ private:
     QLineEdit *m_passwordField;
     QToolButton *m_copyPasswordButton;
     QToolButton *m_showPasswordButton;
-    QToolButton *m_generatePasswordButton;
-    QLabel *m_strengthLabel;
     InputFields *m_inputFields = nullptr;
     InputHooks m_inputHooks;
-    QToolButton *m_pwnedButton;
-    int m_breachState = 2; // 0 not found, 1 found, 2 not tested
     QLabel *m_excludedCharactersLabel;
     QLineEdit *m_excludedCharactersField;
-    QToolButton *m_excludedCharactersButton;
+    PasswordTools *m_tools;
     QLabel *m_extraLabel;
     QLineEdit *m_extraField;
     QToolButton *m_copyExtraButton;
