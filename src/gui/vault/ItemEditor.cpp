@@ -7,6 +7,7 @@
 #include "gui/UiText.h"
 #include "gui/dialogs/InputFields.h"
 #include "gui/passwords/PasswordTools.h"
+#include "gui/vault/ClipboardNotice.h"
 #include "gui/vault/PasswordField.h"
 #include "vault/RecordText.h"
 #include "vault/VaultEditing.h"
@@ -23,7 +24,6 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -237,7 +237,7 @@ void ItemEditor::connectFields() {
         // Copying from the other fields through the menu leaves a pending removal running: it will find other
         // content and leave it.
         if (field == m_passwordField)
-            copyPassword(selection);
+            m_clipboardNotice->copyPassword(selection);
         else
             m_app.clipboard().setText(selection, false);
     });
@@ -255,15 +255,7 @@ void ItemEditor::connectFields() {
     }
 
     // The clipboard notices stand in the status bar, where they never take the focus from what the user is typing.
-    m_clipboardNotice = new QLabel(this);
-    m_clipboardNotice->setObjectName(QStringLiteral("clipboardNotice"));
-    m_clipboardTimer = new QTimer(this);
-    m_clipboardTimer->setObjectName(QStringLiteral("clipboardTimer"));
-    m_clipboardTimer->setSingleShot(true);
-    connect(m_clipboardTimer, &QTimer::timeout, this, [this] { clipboardTimerFired(); });
-    m_countdownTimer = new QTimer(this);
-    m_countdownTimer->setInterval(1000);
-    connect(m_countdownTimer, &QTimer::timeout, this, [this] { showClipboardState(); });
+    m_clipboardNotice = new ClipboardNotice(m_app, this);
 }
 
 void ItemEditor::showContextMenu(QWidget *field, const QPoint &pos) {
@@ -428,55 +420,10 @@ void ItemEditor::checkExpiry() {
 void ItemEditor::copyField(QLineEdit *field) {
     const std::string t = field->text().toStdString();
     if (field == m_passwordField) {
-        copyPassword(t);
+        m_clipboardNotice->copyPassword(t);
     } else {
-        m_clipboardTimer->stop();
-        m_app.clipboardTimer.copyText(t);
-        showClipboardState();
+        m_clipboardNotice->copyText(t);
     }
-}
-
-void ItemEditor::copyPassword(const std::string &text) {
-    m_clipboardTimer->start(m_app.clipboardTimer.copyPassword(text));
-    m_countdownTimer->start();
-    showClipboardState();
-}
-
-void ItemEditor::showClipboardState() {
-    if (!m_app.clipboardTimer.passwordOnClipboard()) {
-        m_countdownTimer->stop();
-        if (m_clipboardNotice->text() != q(text(Text::ClipboardCleared))) m_clipboardNotice->clear();
-        return;
-    }
-    const int seconds = (m_app.clipboardTimer.remaining() + 999) / 1000;
-    if (m_app.settings.messageLevel == 2)
-        m_clipboardNotice->setText(q(clipboardCountdownText(m_app.settings.language, seconds)));
-}
-
-void ItemEditor::clipboardTimerFired() {
-    bool removed = false;
-    const int rest = m_app.clipboardTimer.clipboardTimerFired(removed);
-    if (rest > 0) {
-        m_clipboardTimer->start(rest);
-        showClipboardState();
-        return;
-    }
-    m_countdownTimer->stop();
-    m_clipboardNotice->clear();
-    // A notice in the status bar, never a message box: a box would raise the window and take the keys the user is
-    // typing into another program.
-    if (removed && m_app.settings.messageLevel == 2) {
-        const QString notice = q(text(Text::ClipboardCleared));
-        m_clipboardNotice->setText(notice);
-        QTimer::singleShot(10000, m_clipboardNotice, [this, notice] {
-            if (m_clipboardNotice->text() == notice) m_clipboardNotice->clear();
-        });
-    }
-}
-
-void ItemEditor::stopClipboardTimers() {
-    m_clipboardTimer->stop();
-    m_countdownTimer->stop();
 }
 
 void ItemEditor::togglePasswordShown() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/dialogs/InputHooks.h"
+#include "gui/vault/ClipboardNotice.h"
 
 #include <QWidget>
 
@@ -13,7 +14,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -54,13 +54,10 @@ public:
     void commitFields();
 
     // The clipboard notice, for the status bar.
-    QLabel *clipboardNotice() const { return m_clipboardNotice; }
-    // The clipboard timer fired: remove a copied password from the clipboard when it is still there.
-    void clipboardTimerFired();
-    // The clipboard notice: the seconds left while a copied password waits (every second).
-    void showClipboardState();
-    // The program ends: no clipboard timer runs on.
-    void stopClipboardTimers();
+    ClipboardNotice *clipboardNotice() const { return m_clipboardNotice; }
+    void clipboardTimerFired() { m_clipboardNotice->timerFired(); }
+    void showClipboardState() { m_clipboardNotice->showState(); }
+    void stopClipboardTimers() { m_clipboardNotice->stopTimers(); }
 
     void retranslate(int language);
 
@@ -85,7 +82,6 @@ private:
     void deleteExpiryDate();
     void togglePasswordShown();
     void copyField(QLineEdit *field);
-    void copyPassword(const std::string &text);
     void showContextMenu(QWidget *field, const QPoint &pos);
     // A one-line field holding a line break: trailing ones are dropped; one inside gives the field the text previous
     // back and tells the user (false then).
@@ -132,9 +128,7 @@ private:
     QAction *m_copyAction;
     QAction *m_pasteAction;
     QAction *m_selectAllAction;
-    QLabel *m_clipboardNotice;
-    QTimer *m_clipboardTimer;
-    QTimer *m_countdownTimer; // the clipboard notice's countdown, every second
+    ClipboardNotice *m_clipboardNotice;
 
     QWidget *m_expiryBlock;
     QWidget *m_notesBlock;
