@@ -28,7 +28,8 @@ struct Item;
 // The fields of the chosen item on two pages: URL, user name, password, excluded characters, extra, login
 // sequence, expiry date and notes. A field is stored in the item when the user leaves it (or before any command,
 // through commitPendingEdit); the "C" buttons copy a field, a copied password leaving the clipboard again after 30
-// seconds with a countdown in the clipboard notice.
+// seconds with a countdown in the clipboard notice. The password tools stand beside the user name, the password and
+// the excluded characters; what they change is committed like an edit.
 class ItemEditor : public QWidget {
     Q_OBJECT
 public:
