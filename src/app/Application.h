@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "platform/ClipboardPort.h"
 #include "platform/Clock.h"
+#include "platform/HttpClient.h"
 #include "platform/SecretStore.h"
 #include "vault/Vault.h"
 
@@ -24,6 +25,7 @@ struct AppPorts {
     std::string configFolder;           // the configuration folder (created at start)
     std::vector<std::string> arguments; // the command line
     Prompter *prompter = nullptr;       // scripted answers in tests; the window's own dialogs otherwise
+    HttpClient *http = nullptr;         // the breach service; none: every check ends "not tested"
 };
 
 // Everything the program holds while it runs, and its start-up and close sequences. The windows show this state
@@ -60,6 +62,7 @@ public:
     Clock &clock() { return m_clock; }
     ClipboardPort &clipboard() { return m_clipboard; }
     Prompter &prompter() { return m_prompter; }
+    HttpClient *http() { return m_http; }
 
 private:
     void readSettings();
@@ -71,6 +74,7 @@ private:
     Clock &m_clock;
     ClipboardPort &m_clipboard;
     Prompter &m_prompter;
+    HttpClient *m_http;
     std::string m_configFolder;
     std::vector<std::string> m_arguments;
     bool m_oldVersionMode = false;

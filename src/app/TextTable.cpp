@@ -417,6 +417,14 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::SealedFormatStatus, "Formaat: sterke versleuteling", "Format: strong encryption"},
     {Text::CompatibleFormatStatus, "Formaat: oud (.zvk, leesbaar voor oudere versies)",
      "Format: old (.zvk, readable by older versions)"},
+
+    {Text::PwnedOkHint, "OK; rechts-klik=reset", "OK; right-click=reset"},
+    {Text::PwnedFoundHint, "Pwned, klik voor details; rechts-klik=reset",
+     "Pwned, click for details; right-click=reset"},
+    {Text::PwnedUntestedHint, "Is Pwned?", "Is Pwned?"},
+    {Text::PwnedReportCaption, "Result Pwned", "Result Pwned"},
+    {Text::ExcludeCharactersCaption, "Sluit tekens uit", "Sluit tekens uit"},
+    {Text::KeyboardSizeCaption, "Size", "Size"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

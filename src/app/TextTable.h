@@ -342,7 +342,14 @@ inline constexpr int C_UK = 2000;
     X(SealedFormatOption, 45)                                                                                          \
     X(CompatibleFormatQuestion, 46)                                                                                    \
     X(SealedFormatStatus, 47)                                                                                          \
-    X(CompatibleFormatStatus, 48)
+    X(CompatibleFormatStatus, 48)                                                                                      \
+    /* Password tools: the breach button's hints, the report, the exclusion dialog, the on-screen keyboard. */         \
+    X(PwnedOkHint, 49)                                                                                                 \
+    X(PwnedFoundHint, 50)                                                                                              \
+    X(PwnedUntestedHint, 51)                                                                                           \
+    X(PwnedReportCaption, 52)                                                                                          \
+    X(ExcludeCharactersCaption, 53)                                                                                    \
+    X(KeyboardSizeCaption, 54)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -2,6 +2,7 @@
 
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeHttpClient.h"
 #include "fakes/FakeSecretStore.h"
 #include "fakes/ScriptedPrompter.h"
 #include "gui/main/MainWindow.h"
@@ -41,11 +42,12 @@ protected:
     FakeClipboard clipboard;
     FakeClock clock;
     ScriptedPrompter prompter;
+    FakeHttpClient http;
     std::unique_ptr<MainWindow> window;
 
     void start(std::vector<std::string> args = {"rudavadu"}) {
-        window =
-            std::make_unique<MainWindow>(AppPorts{store, clock, clipboard, config.path(), std::move(args), &prompter});
+        window = std::make_unique<MainWindow>(
+            AppPorts{store, clock, clipboard, config.path(), std::move(args), &prompter, &http});
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStarted(); }, 10000));
         window->app().settings.sealedCost = minimumSealedCost(); // a sealed save in a moment

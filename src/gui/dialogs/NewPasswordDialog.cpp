@@ -81,6 +81,10 @@ void NewPasswordDialog::retranslate(int language) {
     m_sealedBox->setText(uiText(language, Text::SealedFormatOption));
 }
 
+void NewPasswordDialog::setHooks(InputHooks hooks) {
+    m_fields->setHooks(std::move(hooks));
+}
+
 NewPassword NewPasswordDialog::ask(bool sealedProposed) {
     m_sealedProposed = sealedProposed;
     {

@@ -32,6 +32,9 @@ public:
     // Every caption in the language with base language.
     void retranslate(int language);
 
+    // The stealth mode and the on-screen keyboard for its fields.
+    void setHooks(InputHooks hooks);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -32,7 +32,7 @@ void QtPrompter::attach(const int &language, Diagnostics &diag) {
 bool QtPrompter::askLine(const std::string &caption, const std::string &prompt, bool isMasked, QString &S) {
     m_diag->debugEntry("InputForm", "Start");
     m_diag->debugEntry("InputForm", "before ShowModal");
-    InputHooks hooks;
+    InputHooks hooks = m_inputHooks;
     hooks.debugEntry = [this](const char *origin, const char *message) { m_diag->debugEntry(origin, message); };
     const bool ok = askInput(m_window, *m_language, q(caption), q(prompt), isMasked, S, hooks);
     m_diag->debugEntry("InputForm", "after ShowModal");

@@ -2,6 +2,7 @@
 
 #include "app/Diagnostics.h"
 #include "app/Prompter.h"
+#include "gui/dialogs/InputHooks.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +21,8 @@ public:
     // The language of the questions and the debug file of the input dialog, which the application that asks the
     // questions owns.
     void attach(const int &language, Diagnostics &diag);
+    // The stealth mode and the on-screen keyboard for the input dialog.
+    void setInputHooks(InputHooks hooks) { m_inputHooks = std::move(hooks); }
 
     void tell(const std::string &text) override;
     bool confirm(const std::string &caption, const std::string &question) override;
@@ -39,6 +42,7 @@ private:
     NewPasswordDialog &m_newPasswordDialog;
     const int *m_language = nullptr;
     Diagnostics *m_diag = nullptr;
+    InputHooks m_inputHooks;
 };
 
 } // namespace rv

@@ -5,14 +5,17 @@
 #include "gui/UiText.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
+#include "gui/passwords/OnScreenKeyboard.h"
 #include "gui/vault/ItemEditor.h"
 #include "gui/vault/VaultView.h"
 #include "protection/BruteForce.h"
 #include "vault/VaultEditing.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -96,6 +99,17 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     };
     m_app->files.onContentReplaced = [this] { m_vaultView->reload(); };
     m_app->onSettingsApplied = [this] { applySettings(); };
+
+    // Stealth mode: the on-screen keyboard for the fields of the item editor and of the password dialogs.
+    InputHooks hooks;
+    hooks.stealthMode = [this] { return m_app->settings.stealthMode; };
+    hooks.Keyboard = [this](const QString &caption, QString &text, bool masked) {
+        QWidget *over = QApplication::activeModalWidget();
+        return showKeyboard(over ? over : this, m_app->settings, caption, text, masked);
+    };
+    m_itemEditor->setInputHooks(hooks);
+    m_newPasswordDialog->setHooks(hooks);
+    m_qtPrompter->setInputHooks(hooks);
 
     createMenus();
     createToolBar();
@@ -231,9 +245,15 @@ void MainWindow::createStatusBar() {
     m_bruteForceStatus = label("bruteForceStatus");
     m_dateStatus = label("dateStatus");
     m_formatStatus = label("formatStatus");
-    statusBar()->addWidget(m_stealthStatus, 1);
-    statusBar()->addWidget(m_bruteForceStatus, 2);
-    statusBar()->addWidget(m_formatStatus, 2);
+    m_stealthStatus->setFixedWidth(150);
+    m_bruteForceStatus->setFixedWidth(250);
+    m_dateStatus->setMinimumWidth(150);
+    m_dateStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel *panel : {m_stealthStatus, m_bruteForceStatus, m_dateStatus})
+        panel->installEventFilter(this);
+    statusBar()->addWidget(m_stealthStatus);
+    statusBar()->addWidget(m_bruteForceStatus);
+    statusBar()->addWidget(m_formatStatus, 1);
     statusBar()->addPermanentWidget(m_itemEditor->clipboardNotice());
     statusBar()->addPermanentWidget(m_dateStatus);
     m_dateStatus->setText(m_app->clock().now().date().toString(QStringLiteral("dd-MM-yyyy")) +
@@ -292,6 +312,24 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     }
     m_itemEditor->stopClipboardTimers();
     event->accept();
+}
+
+bool MainWindow::eventFilter(QObject *object, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        if (object == m_stealthStatus) {
+            m_app->settings.stealthMode = (m_app->settings.stealthMode + 1) % 3;
+            showStealthStatus();
+            return true;
+        }
+        if (object == m_bruteForceStatus) {
+            m_bruteForceAction->trigger();
+            return true;
+        }
+    } else if (event->type() == QEvent::Enter && object == m_dateStatus) {
+        m_dateStatus->setToolTip(m_app->clock().now().toString(QStringLiteral("hh:mm")));
+    }
+    // A double-click opens the settings on the panel's page, once the program has a settings window.
+    return QMainWindow::eventFilter(object, event);
 }
 
 void MainWindow::setLanguage(int language) {
@@ -360,6 +398,8 @@ void MainWindow::retranslate() {
     showStealthStatus();
     showBruteForceStatus();
     showFormatStatus();
+    m_stealthStatus->setToolTip(uiText(language, Text::ProtectionStrictHint));
+    m_bruteForceStatus->setToolTip(uiText(language, Text::ProtectionHint));
     for (const auto &window : m_languageListeners)
         window(language);
 }

@@ -46,6 +46,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The status panels: a right click on the stealth panel steps the stealth mode (off, on, strict, off), on the
+    // protection panel it switches the brute-force protection; the date panel's hint is the time.
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     void createMenus();

@@ -5,6 +5,9 @@
 #include "app/TextTable.h"
 #include "base/Dates.h"
 #include "gui/UiText.h"
+#include "gui/dialogs/InputFields.h"
+#include "gui/passwords/PasswordTools.h"
+#include "gui/vault/ClipboardNotice.h"
 #include "gui/vault/PasswordField.h"
 #include "vault/RecordText.h"
 #include "vault/VaultEditing.h"
@@ -21,7 +24,6 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,23 +90,24 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_urlLabel = make<QLabel>(m_firstPage, "urlLabel");
     m_urlField = make<QLineEdit>(m_firstPage, "urlField");
     m_copyUrlButton = button(m_firstPage, "copyUrlButton", QStringLiteral("C"));
-    line(m_urlLabel, m_urlField, {m_copyUrlButton});
     m_userNameLabel = make<QLabel>(m_firstPage, "userNameLabel");
     m_userNameField = make<QLineEdit>(m_firstPage, "userNameField");
     m_copyUserNameButton = button(m_firstPage, "copyUserNameButton", QStringLiteral("C"));
-    line(m_userNameLabel, m_userNameField, {m_copyUserNameButton});
     m_passwordLabel = make<QLabel>(m_firstPage, "passwordLabel");
     m_passwordField = make<PasswordField>(m_firstPage, "passwordField");
     m_copyPasswordButton = button(m_firstPage, "copyPasswordButton", QStringLiteral("C"));
     m_showPasswordButton = button(m_firstPage, "showPasswordButton", QStringLiteral("..."));
     m_showPasswordButton->setCheckable(true);
     m_showPasswordButton->setChecked(true);
-    line(m_passwordLabel, m_passwordField, {m_copyPasswordButton, m_showPasswordButton});
     m_excludedCharactersLabel = make<QLabel>(m_firstPage, "excludedCharactersLabel");
     m_excludedCharactersField = make<QLineEdit>(m_firstPage, "excludedCharactersField");
     m_excludedCharactersField->setReadOnly(true);
-    m_excludedCharactersButton = button(m_firstPage, "excludedCharactersButton", QStringLiteral("T"));
-    line(m_excludedCharactersLabel, m_excludedCharactersField, {m_excludedCharactersButton});
+    m_tools = new PasswordTools(m_app, m_firstPage, m_userNameField, m_passwordField, m_excludedCharactersField, this);
+    line(m_urlLabel, m_urlField, {m_copyUrlButton});
+    line(m_userNameLabel, m_userNameField, {m_copyUserNameButton, m_tools->breachButton()});
+    line(m_passwordLabel, m_passwordField, {m_copyPasswordButton, m_showPasswordButton, m_tools->generateButton()});
+    fields->addWidget(m_tools->strengthLabel(), row++, 0);
+    line(m_excludedCharactersLabel, m_excludedCharactersField, {m_tools->excludedCharactersButton()});
     m_extraLabel = make<QLabel>(m_firstPage, "extraLabel");
     m_extraField = make<QLineEdit>(m_firstPage, "extraField");
     m_copyExtraButton = button(m_firstPage, "copyExtraButton", QStringLiteral("C"));
@@ -196,6 +199,7 @@ void ItemEditor::connectFields() {
     for (QWidget *field : std::initializer_list<QWidget *>{m_urlField, m_userNameField, m_passwordField,
                                                            m_excludedCharactersField, m_extraField, m_notesEdit})
         field->installEventFilter(this);
+    m_notesEdit->viewport()->installEventFilter(this);
 
     connect(m_copyUrlButton, &QToolButton::clicked, this, [this] { copyField(m_urlField); });
     connect(m_copyUserNameButton, &QToolButton::clicked, this, [this] { copyField(m_userNameField); });
@@ -204,8 +208,13 @@ void ItemEditor::connectFields() {
     connect(m_showPasswordButton, &QToolButton::toggled, this, [this] { togglePasswordShown(); });
     connect(m_chooseDateButton, &QToolButton::clicked, this, [this] { chooseExpiryDate(); });
     connect(m_deleteDateButton, &QToolButton::clicked, this, [this] { deleteExpiryDate(); });
-    // The excluded-characters dialog comes with the password generator.
-    m_excludedCharactersButton->setEnabled(false);
+    // What the password tools change in a field is an edit of the item; a generated password counts as the text
+    // the password field was entered with.
+    connect(m_tools, &PasswordTools::passwordGenerated, this, [this] {
+        commitFields();
+        if (m_focusField == m_passwordField) m_enteredText = m_passwordField->text();
+    });
+    connect(m_tools, &PasswordTools::excludedCharactersChosen, this, [this] { commitFields(); });
 
     m_fieldContextMenu = new QMenu(this);
     m_fieldContextMenu->setObjectName(QStringLiteral("fieldContextMenu"));
@@ -228,7 +237,7 @@ void ItemEditor::connectFields() {
         // Copying from the other fields through the menu leaves a pending removal running: it will find other
         // content and leave it.
         if (field == m_passwordField)
-            copyPassword(selection);
+            m_clipboardNotice->copyPassword(selection);
         else
             m_app.clipboard().setText(selection, false);
     });
@@ -246,15 +255,7 @@ void ItemEditor::connectFields() {
     }
 
     // The clipboard notices stand in the status bar, where they never take the focus from what the user is typing.
-    m_clipboardNotice = new QLabel(this);
-    m_clipboardNotice->setObjectName(QStringLiteral("clipboardNotice"));
-    m_clipboardTimer = new QTimer(this);
-    m_clipboardTimer->setObjectName(QStringLiteral("clipboardTimer"));
-    m_clipboardTimer->setSingleShot(true);
-    connect(m_clipboardTimer, &QTimer::timeout, this, [this] { clipboardTimerFired(); });
-    m_countdownTimer = new QTimer(this);
-    m_countdownTimer->setInterval(1000);
-    connect(m_countdownTimer, &QTimer::timeout, this, [this] { showClipboardState(); });
+    m_clipboardNotice = new ClipboardNotice(m_app, this);
 }
 
 void ItemEditor::showContextMenu(QWidget *field, const QPoint &pos) {
@@ -271,6 +272,7 @@ void ItemEditor::clearFields(bool enabled) {
         e->clear();
     m_loginSequenceEdit->clear();
     m_notesEdit->clear();
+    m_tools->showItem(nullptr);
     if (!enabled) {
         m_expiryDateLabel->clear();
         m_expiryDateLabel->setStyleSheet(QString());
@@ -295,6 +297,7 @@ void ItemEditor::showItem(const Item *item) {
         for (const auto &line : *item->notes)
             notes << q(line);
     m_notesEdit->setPlainText(notes.join(QLatin1Char('\n')));
+    m_tools->showItem(item);
     checkExpiry();
 }
 
@@ -312,7 +315,6 @@ void ItemEditor::commitFields() {
         keepSingleLine(field, q(*value));
     item->URL = m_urlField->text().toStdString();
     item->userName = m_userNameField->text().toStdString();
-    // The breach check of a changed user name (m_userNameExit) comes with the breach check feature.
     item->password = m_passwordField->text().toStdString();
     item->excludedCharacters = m_excludedCharactersField->text().toStdString();
     item->Extra = m_extraField->text().toStdString();
@@ -324,6 +326,7 @@ void ItemEditor::commitFields() {
         notes.push_back(line.toStdString());
     item->notes = std::move(notes);
     emit modified();
+    if (m_userNameExit && m_app.settings.checkPwned) m_tools->checkBreach(true);
 }
 
 void ItemEditor::commitPendingEdit() {
@@ -354,6 +357,14 @@ bool ItemEditor::keepSingleLine(QLineEdit *field, const QString &previous) {
 
 bool ItemEditor::eventFilter(QObject *object, QEvent *event) {
     auto *field = qobject_cast<QWidget *>(object);
+    if (object == m_notesEdit->viewport() && event->type() == QEvent::MouseButtonDblClick && m_inputHooks.Keyboard) {
+        QString notes = m_notesEdit->toPlainText();
+        if (m_inputHooks.Keyboard(uiText(m_app.settings.language, Text::KeyboardEnterNotes), notes, false)) {
+            m_notesEdit->setPlainText(notes);
+            m_notesEdit->moveCursor(QTextCursor::End);
+        }
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Coming back from another window or a menu is no entering of the field.
@@ -409,55 +420,10 @@ void ItemEditor::checkExpiry() {
 void ItemEditor::copyField(QLineEdit *field) {
     const std::string t = field->text().toStdString();
     if (field == m_passwordField) {
-        copyPassword(t);
+        m_clipboardNotice->copyPassword(t);
     } else {
-        m_clipboardTimer->stop();
-        m_app.clipboardTimer.copyText(t);
-        showClipboardState();
+        m_clipboardNotice->copyText(t);
     }
-}
-
-void ItemEditor::copyPassword(const std::string &text) {
-    m_clipboardTimer->start(m_app.clipboardTimer.copyPassword(text));
-    m_countdownTimer->start();
-    showClipboardState();
-}
-
-void ItemEditor::showClipboardState() {
-    if (!m_app.clipboardTimer.passwordOnClipboard()) {
-        m_countdownTimer->stop();
-        if (m_clipboardNotice->text() != q(text(Text::ClipboardCleared))) m_clipboardNotice->clear();
-        return;
-    }
-    const int seconds = (m_app.clipboardTimer.remaining() + 999) / 1000;
-    if (m_app.settings.messageLevel == 2)
-        m_clipboardNotice->setText(q(clipboardCountdownText(m_app.settings.language, seconds)));
-}
-
-void ItemEditor::clipboardTimerFired() {
-    bool removed = false;
-    const int rest = m_app.clipboardTimer.clipboardTimerFired(removed);
-    if (rest > 0) {
-        m_clipboardTimer->start(rest);
-        showClipboardState();
-        return;
-    }
-    m_countdownTimer->stop();
-    m_clipboardNotice->clear();
-    // A notice in the status bar, never a message box: a box would raise the window and take the keys the user is
-    // typing into another program.
-    if (removed && m_app.settings.messageLevel == 2) {
-        const QString notice = q(text(Text::ClipboardCleared));
-        m_clipboardNotice->setText(notice);
-        QTimer::singleShot(10000, m_clipboardNotice, [this, notice] {
-            if (m_clipboardNotice->text() == notice) m_clipboardNotice->clear();
-        });
-    }
-}
-
-void ItemEditor::stopClipboardTimers() {
-    m_clipboardTimer->stop();
-    m_countdownTimer->stop();
 }
 
 void ItemEditor::togglePasswordShown() {
@@ -483,6 +449,25 @@ void ItemEditor::deleteExpiryDate() {
     commitFields();
 }
 
+void ItemEditor::setItemLookup(std::function<Item *()> lookup) {
+    m_currentItem = lookup;
+    m_tools->setItemLookup(std::move(lookup));
+}
+
+void ItemEditor::setInputHooks(const InputHooks &hooks) {
+    m_inputHooks = hooks;
+    if (!m_inputFields) {
+        m_inputFields = new InputFields(this);
+        const auto caption = [this](Text id) { return [this, id] { return uiText(m_app.settings.language, id); }; };
+        const auto masked = [](bool value) { return [value] { return value; }; };
+        m_inputFields->watch(m_urlField, caption(Text::KeyboardEnterUrl), masked(false), false);
+        m_inputFields->watch(m_userNameField, caption(Text::KeyboardEnterUserName), masked(false), false);
+        m_inputFields->watch(m_passwordField, caption(Text::KeyboardEnterPassword), masked(true), false);
+        m_inputFields->watch(m_extraField, caption(Text::KeyboardEnterExtra), masked(false), false);
+    }
+    m_inputFields->setHooks(hooks);
+}
+
 void ItemEditor::retranslate(int language) {
     const auto t = [language](Text id) { return uiText(language, id); };
     m_copyAction->setText(t(Text::CopyShortcut));
@@ -506,6 +491,7 @@ void ItemEditor::retranslate(int language) {
     m_chooseDateButton->setText(t(Text::ChooseDate));
     m_chooseDateButton->setToolTip(t(Text::ChooseExpiryDateHint));
     m_deleteDateButton->setToolTip(t(Text::DeleteExpiryDateHint));
+    m_tools->retranslate(language);
 
     // The names a screen reader announces: a field by its caption, a button by its hint and the field it serves.
     const auto caption = [](const QLabel *label) { return label->text().remove(QLatin1Char('&')); };
@@ -518,12 +504,14 @@ void ItemEditor::retranslate(int language) {
                                                                {m_loginSequenceEdit, m_loginSequenceLabel},
                                                                {m_notesEdit, m_notesLabel}})
         field->setAccessibleName(caption(label));
-    for (auto [button, label] :
-         std::initializer_list<std::pair<QToolButton *, QLabel *>>{{m_copyUrlButton, m_urlLabel},
-                                                                   {m_copyUserNameButton, m_userNameLabel},
-                                                                   {m_copyPasswordButton, m_passwordLabel},
-                                                                   {m_copyExtraButton, m_extraLabel},
-                                                                   {m_showPasswordButton, m_passwordLabel}})
+    for (auto [button, label] : std::initializer_list<std::pair<QToolButton *, QLabel *>>{
+             {m_copyUrlButton, m_urlLabel},
+             {m_copyUserNameButton, m_userNameLabel},
+             {m_copyPasswordButton, m_passwordLabel},
+             {m_copyExtraButton, m_extraLabel},
+             {m_showPasswordButton, m_passwordLabel},
+             {m_tools->generateButton(), m_passwordLabel},
+             {m_tools->excludedCharactersButton(), m_excludedCharactersLabel}})
         button->setAccessibleName(caption(label) + QStringLiteral(": ") + button->toolTip());
     m_deleteDateButton->setAccessibleName(m_deleteDateButton->toolTip());
 }

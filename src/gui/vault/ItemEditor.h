@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gui/dialogs/InputHooks.h"
+#include "gui/vault/ClipboardNotice.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -11,20 +14,22 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace rv {
 
 class Application;
+class InputFields;
+class PasswordTools;
 enum class Text;
 struct Item;
 
 // The fields of the chosen item on two pages: URL, user name, password, excluded characters, extra, login
 // sequence, expiry date and notes. A field is stored in the item when the user leaves it (or before any command,
 // through commitPendingEdit); the "C" buttons copy a field, a copied password leaving the clipboard again after 30
-// seconds with a countdown in the clipboard notice.
+// seconds with a countdown in the clipboard notice. The password tools stand beside the user name, the password and
+// the excluded characters; what they change is committed like an edit.
 class ItemEditor : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +44,7 @@ public:
     Layout placement() const { return m_placement; }
 
     // How the editor finds the item it edits: the item chosen in the lists at the moment of the commit.
-    void setItemLookup(std::function<Item *()> lookup) { m_currentItem = std::move(lookup); }
+    void setItemLookup(std::function<Item *()> lookup);
 
     // Shows an item's fields and enables them (with an expiry message when its date is near or past); with none,
     // empties and disables them.
@@ -50,15 +55,16 @@ public:
     void commitFields();
 
     // The clipboard notice, for the status bar.
-    QLabel *clipboardNotice() const { return m_clipboardNotice; }
-    // The clipboard timer fired: remove a copied password from the clipboard when it is still there.
-    void clipboardTimerFired();
-    // The clipboard notice: the seconds left while a copied password waits (every second).
-    void showClipboardState();
-    // The program ends: no clipboard timer runs on.
-    void stopClipboardTimers();
+    ClipboardNotice *clipboardNotice() const { return m_clipboardNotice; }
+    void clipboardTimerFired() { m_clipboardNotice->timerFired(); }
+    void showClipboardState() { m_clipboardNotice->showState(); }
+    void stopClipboardTimers() { m_clipboardNotice->stopTimers(); }
 
     void retranslate(int language);
+
+    // The stealth mode and the on-screen keyboard: a double-click on a field opens the keyboard for it, and so does
+    // entering the URL, user name, password or extra field in strict stealth mode.
+    void setInputHooks(const InputHooks &hooks);
 
 signals:
     // An item's field changed.
@@ -77,7 +83,6 @@ private:
     void deleteExpiryDate();
     void togglePasswordShown();
     void copyField(QLineEdit *field);
-    void copyPassword(const std::string &text);
     void showContextMenu(QWidget *field, const QPoint &pos);
     // A one-line field holding a line break: trailing ones are dropped; one inside gives the field the text previous
     // back and tells the user (false then).
@@ -104,9 +109,11 @@ private:
     QLineEdit *m_passwordField;
     QToolButton *m_copyPasswordButton;
     QToolButton *m_showPasswordButton;
+    InputFields *m_inputFields = nullptr;
+    InputHooks m_inputHooks;
     QLabel *m_excludedCharactersLabel;
     QLineEdit *m_excludedCharactersField;
-    QToolButton *m_excludedCharactersButton;
+    PasswordTools *m_tools;
     QLabel *m_extraLabel;
     QLineEdit *m_extraField;
     QToolButton *m_copyExtraButton;
@@ -122,9 +129,7 @@ private:
     QAction *m_copyAction;
     QAction *m_pasteAction;
     QAction *m_selectAllAction;
-    QLabel *m_clipboardNotice;
-    QTimer *m_clipboardTimer;
-    QTimer *m_countdownTimer; // the clipboard notice's countdown, every second
+    ClipboardNotice *m_clipboardNotice;
 
     QWidget *m_expiryBlock;
     QWidget *m_notesBlock;
