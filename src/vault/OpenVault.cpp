@@ -13,6 +13,27 @@ namespace rv {
 
 namespace {
 
+// The vault takes what a good open read, from the file path in the given format. A good open restores every
+// attempt, in memory and in the file.
+OpenOutcome takeOpened(Vault &vault, VaultContents &read, const std::string &path, const Secret &password,
+                       VaultFormat format, int attemptsAllowed, int attemptsLeft) {
+    vault.groups = std::move(read.groups);
+    vault.items = std::move(read.items);
+    vault.pin = std::move(read.pin);
+    vault.filePath = path;
+    vault.masterPassword = password;
+    vault.format = format;
+    vault.attemptsAllowed = attemptsAllowed;
+    vault.attemptsLeft = attemptsAllowed;
+    if (attemptsLeft != attemptsAllowed)
+        (void)writeFileAttempts(path, format, static_cast<uint8_t>(attemptsAllowed),
+                                static_cast<uint8_t>(attemptsAllowed));
+    OpenOutcome out;
+    out.kind = OpenOutcome::Opened;
+    out.notices = std::move(read.notices);
+    return out;
+}
+
 // The sealed format: the password's UTF-8 bytes alone, the tag check as the password test.
 OpenOutcome openSealed(Vault &vault, const std::string &path, const Secret &password) {
     OpenOutcome out;
@@ -47,26 +68,12 @@ OpenOutcome openSealed(Vault &vault, const std::string &path, const Secret &pass
                 countFailedAttempt(path, header->attemptsAllowed, header->attemptsLeft, VaultFormat::Sealed);
         return out;
     }
-    auto &g = loaded.value();
-    vault.groups = std::move(g.groups);
-    vault.items = std::move(g.items);
-    vault.pin = std::move(g.pin);
-    vault.filePath = path;
-    vault.masterPassword = password;
     vault.fileVersion = currentVersion();
     vault.majorVersion = 0;
     vault.minorVersion = 0;
-    vault.format = VaultFormat::Sealed;
     vault.sealedCost = header->cost;
-    vault.attemptsAllowed = header->attemptsAllowed;
-    vault.attemptsLeft = header->attemptsAllowed;
-    // A successful open restores every attempt.
-    if (header->attemptsLeft != header->attemptsAllowed)
-        (void)writeFileAttempts(path, VaultFormat::Sealed, static_cast<uint8_t>(header->attemptsAllowed),
-                                static_cast<uint8_t>(header->attemptsAllowed));
-    out.kind = OpenOutcome::Opened;
-    out.notices = std::move(g.notices);
-    return out;
+    return takeOpened(vault, loaded.value(), path, password, VaultFormat::Sealed, header->attemptsAllowed,
+                      header->attemptsLeft);
 }
 
 } // namespace
@@ -123,29 +130,14 @@ OpenOutcome openVault(Vault &vault, const std::string &path, const Secret &passw
         return out;
     }
 
-    auto &g = loaded.value();
-    vault.groups = std::move(g.groups);
-    vault.items = std::move(g.items);
-    vault.pin = std::move(g.pin);
-    vault.filePath = path;
-    vault.masterPassword = password;
     vault.fileVersion = version;
     vault.majorVersion = info.majorVersion;
     vault.minorVersion = info.minorVersion;
-    vault.attemptsAllowed = info.attemptsAllowed;
-    vault.attemptsLeft = info.attemptsLeft;
-    vault.format = VaultFormat::Zvk;
     vault.sealedCost = {};
-    // A successful open restores every attempt.
-    if (vault.attemptsLeft != vault.attemptsAllowed) {
-        vault.attemptsLeft = vault.attemptsAllowed;
-        (void)writeAttemptBytes(path, static_cast<uint8_t>(vault.attemptsAllowed),
-                                static_cast<uint8_t>(vault.attemptsLeft));
-    }
-    out.kind = OpenOutcome::Opened;
-    out.notices = std::move(g.notices);
-    out.olderVersion = vault.fileVersion != currentVersion();
-    return out;
+    OpenOutcome opened =
+        takeOpened(vault, loaded.value(), path, password, VaultFormat::Zvk, info.attemptsAllowed, info.attemptsLeft);
+    opened.olderVersion = vault.fileVersion != currentVersion();
+    return opened;
 }
 
 } // namespace rv
