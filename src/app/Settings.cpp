@@ -272,6 +272,8 @@ void readSettingsFrom(const IniFile &ini, Settings &inst, const QDate &today) {
     inst.smtpHost = ini.read(BruteForceSection, "SMTPHost").value_or("");
     inst.smtpPort = ini.read(BruteForceSection, "SMTPPort").value_or("25");
     inst.smtpUser = ini.read(BruteForceSection, "SMTPUser").value_or("");
+    inst.safeAddress = ini.read(BruteForceSection, "SafeAddress").value_or("");
+    inst.mailFrom = ini.read(BruteForceSection, "MailFrom").value_or("");
     inst.lastFile = ini.read("FILE", "Name").value_or("");
     // The cost of the sealed format can only be raised: a value under the default, or beyond what a file may ask
     // for, is passed over. The program never writes these keys; the user sets them.
@@ -287,6 +289,13 @@ void readSettingsFrom(const IniFile &ini, Settings &inst, const QDate &today) {
     inst.checkPwned = asBool(ini.read("PWNED", "CheckPwned"), false);
     inst.pwnedHost = ini.read("PWNED", "Host").value_or(std::string(DefaultBreachHost));
     inst.makeBackups = asBool(ini.read("BACKUP", "Auto_Backup"), false);
+    inst.loginBrowser = ini.read("LOGIN", "Browser").value_or("");
+    inst.onlineHost = ini.read("ONLINE", "Host").value_or(std::string(DefaultOnlineHost));
+    if (inst.onlineHost.empty()) inst.onlineHost = DefaultOnlineHost;
+    inst.caBundle = ini.read("ONLINE", "CaBundle").value_or("");
+    // A PIN is four characters; another value is passed over.
+    inst.defaultPin = ini.read("PROTECTION", "DefaultPin").value_or(std::string(DefaultPin));
+    if (inst.defaultPin.size() != 4) inst.defaultPin = DefaultPin;
 }
 
 std::string keyFileBeside(const std::string &path) {
@@ -396,6 +405,8 @@ Status writeSettings(const std::string &path, const Settings &inst, SecretStore 
         ini.set(BruteForceSection, "SMTPPwd", pwd.value());
     }
     ini.erase(BruteForceSection, "SMTPPwd41"); // a key of earlier versions
+    ini.set(BruteForceSection, "SafeAddress", inst.safeAddress);
+    ini.set(BruteForceSection, "MailFrom", inst.mailFrom);
     ini.set("PWNED", "CheckPwned", boolText(inst.checkPwned));
     ini.set("PWNED", "Host", inst.pwnedHost);
     if (inst.pwnedApiKey.empty() && !inst.unrecoverablePwnedApiKey.empty()) {
@@ -406,6 +417,10 @@ Status writeSettings(const std::string &path, const Settings &inst, SecretStore 
         ini.set("PWNED", "ApiKey", apiKey.value());
     }
     ini.set("BACKUP", "Auto_Backup", boolText(inst.makeBackups));
+    ini.set("LOGIN", "Browser", inst.loginBrowser);
+    ini.set("ONLINE", "Host", inst.onlineHost);
+    ini.set("ONLINE", "CaBundle", inst.caBundle);
+    ini.set("PROTECTION", "DefaultPin", inst.defaultPin);
 
     return writeFileAtomically(path, ini.text());
 }

@@ -5,6 +5,7 @@
 #include "base/Secret.h"
 #include "passwords/BreachCheck.h"
 #include "platform/SecretStore.h"
+#include "protection/Pin.h"
 #include "vault/SealedFile.h"
 
 #include <QDate>
@@ -14,6 +15,9 @@
 #include <string>
 
 namespace rv {
+
+// The maker's site, until the settings name another.
+inline constexpr std::string_view DefaultOnlineHost = "www.devozod.nl";
 
 // Every setting of the program, as kept in the settings file (Rudavadu.cfg). The initial values are the built-in
 // start values; defaultSettings adds the dates.
@@ -46,6 +50,8 @@ struct Settings {
     std::string smtpHost;
     std::string smtpPort = "25";
     std::string smtpUser;
+    std::string safeAddress; // the mailbox saved vaults are mailed to; empty: nothing is mailed
+    std::string mailFrom;    // the sender of those mails; empty: nothing is mailed
     Secret smtpPassword;
     // The stored form of an SMTP password that could not be recovered in this run (no keyring this session, a lost
     // key file). It is written back unchanged while smtpPassword stays empty, so that a session without the keyring
@@ -60,7 +66,11 @@ struct Settings {
     // pwnedApiKey stays empty (see unrecoverableSmtpPassword).
     std::string unrecoverablePwnedApiKey;
     bool makeBackups = true;
-    std::string lastFile; // the vault to reopen at start; empty: none
+    std::string loginBrowser; // the command that opens an address for a login; empty: the desktop's browser
+    std::string onlineHost{DefaultOnlineHost}; // the maker's site: news, updates, advertisements and links
+    std::string caBundle;               // a file of CA certificates trusted for HTTPS and SMTP; empty: the system's own
+    std::string defaultPin{DefaultPin}; // the PIN of a vault that has none of its own
+    std::string lastFile;               // the vault to reopen at start; empty: none
     // Key derivation cost of a sealed save ([STRONG ENCRYPTION] Passes, MemoryMiB: raise only).
     SealedCost sealedCost = defaultSealedCost();
 };

@@ -128,7 +128,7 @@ TEST_F(SettingsTest, FreshFileHasEveryKeyInWriteOrder) {
                              "[UPDATE]\nAuto=0\nInterval=0\nLastDate=15-03-2024\nNextDate=16-03-2024\n\n"
                              "[WORKFOLDER]\nFolder=\n\n"
                              "[MODUS]\nSMode=2\n\n"
-                             "[PROTECTION]\nPinProtect=0\nProtectTime=5\nProtectOnMinimize=0\n\n"
+                             "[PROTECTION]\nPinProtect=0\nProtectTime=5\nProtectOnMinimize=0\nDefaultPin=0000\n\n"
                              "[STEALTH]\nKeyboardSize=1\nStealthMode=0\nKeyboardEnlarge=-1\nKeyboardBold=-1\n"
                              "KeyboardLastVisible=-1\nKeyboardTime=1000\n\n"
                              "[URLKEYS]\nKey[1]=.com\nKey[2]=.edu\nKey[3]=http://\nKey[4]=.nl\nKey[5]=https://\n"
@@ -136,9 +136,11 @@ TEST_F(SettingsTest, FreshFileHasEveryKeyInWriteOrder) {
                              "[USERKEYS]\nKey[1]=.com\nKey[2]=.eud\nKey[3]=.nl\nKey[4]=@gmail.com\n"
                              "Key[5]=@outlook.com\nKey[6]=@yahoo.com\n\n"
                              "[BRUTE FORCE PROTECTION]\nBfp=0\nBfpAantal=\nMail=0\nSMTPHost=\nSMTPPort=25\n"
-                             "SMTPUser=\nSMTPPwd=\n\n"
+                             "SMTPUser=\nSMTPPwd=\nSafeAddress=\nMailFrom=\n\n"
                              "[PWNED]\nCheckPwned=-1\nHost=haveibeenpwned.com\nApiKey=\n\n"
-                             "[BACKUP]\nAuto_Backup=-1\n");
+                             "[BACKUP]\nAuto_Backup=-1\n\n"
+                             "[LOGIN]\nBrowser=\n\n"
+                             "[ONLINE]\nHost=www.devozod.nl\nCaBundle=\n");
     EXPECT_EQ(modeOf(ini), 0600u);
     EXPECT_FALSE(test::fileExists(key)); // no password, no key
 }
