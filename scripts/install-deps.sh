@@ -15,8 +15,12 @@ PACKAGES=(
     # a desktop for the tests that need one; a session bus, the accessibility bus and pyatspi to find controls by
     # name as a screen reader does
     xvfb xauth xdotool openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-    # local HTTPS servers with a CA made at test time
-    openssl python3
+    # local HTTPS servers with a CA made at test time; a real SMTP server with STARTTLS and AUTH
+    openssl python3 python3-aiosmtpd
+    # a real browser to log into a local test site
+    chromium
+    # Qt's own texts in Dutch
+    qt6-translations-l10n
 )
 
 missing=()
