@@ -20,6 +20,11 @@ struct HttpRequest {
     std::vector<HttpHeader> headers;
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds totalTimeout{30000}; // the whole exchange, connecting included
+    // Follow up to ten redirects (http and https only) and answer with the last response. A request that follows
+    // redirects carries no headers: its headers could reach a host it does not name.
+    bool followRedirects = false;
+    std::string userAgent; // empty: none sent
+    bool noCache = false;  // ask every cache on the way for a fresh copy
 };
 
 struct HttpResponse {
@@ -30,7 +35,8 @@ struct HttpResponse {
 // A blocking HTTP client. A GET that gets any answer from the server succeeds, whatever its status; it fails with
 // NoConnection, TimedOut or Untrusted (a certificate that does not verify) when there is no answer, and with
 // BadInput for a request that cannot be sent as given (a line break in a header, an address it does not take).
-// Redirects are not followed: a request that carries a key goes to the host it names and nowhere else.
+// Redirects are followed only on request, and never for a request with headers: a request that carries a key goes
+// to the host it names and nowhere else.
 class HttpClient {
 public:
     virtual ~HttpClient() = default;

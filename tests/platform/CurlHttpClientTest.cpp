@@ -134,6 +134,30 @@ TEST_F(CurlHttpClientTest, HeadersArrive) {
     EXPECT_EQ(headers["User-Agent"].toString().toStdString(), "Rudavadu/5.0") << r->body;
 }
 
+TEST_F(CurlHttpClientTest, RedirectsAreFollowedOnlyOnRequestAndWithoutHeaders) {
+    CurlHttpClient client = trusting();
+    const auto stays = client.get({.url = url("/redirect/301/status/200")});
+    ASSERT_TRUE(stays.ok()) << stays.error().detail;
+    EXPECT_EQ(stays->status, 301);
+
+    HttpRequest follow{.url = url("/redirect/301/redirect/302/echo"),
+                       .followRedirects = true,
+                       .userAgent = "InetURL:/1.0",
+                       .noCache = true};
+    const auto followed = client.get(follow);
+    ASSERT_TRUE(followed.ok()) << followed.error().detail;
+    EXPECT_EQ(followed->status, 200);
+    const QJsonObject headers =
+        QJsonDocument::fromJson(QByteArray::fromStdString(followed->body)).object()["headers"].toObject();
+    EXPECT_EQ(headers["User-Agent"].toString().toStdString(), "InetURL:/1.0") << followed->body;
+    EXPECT_EQ(headers["Cache-Control"].toString().toStdString(), "no-cache") << followed->body;
+
+    follow.headers.push_back({"hibp-api-key", Secret(std::string("abc123"))});
+    const auto refused = client.get(follow);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::BadInput);
+}
+
 TEST_F(CurlHttpClientTest, HeaderWithLineBreakIsNotSent) {
     CurlHttpClient client = trusting();
     HttpRequest request{.url = url("/echo")};

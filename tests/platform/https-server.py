@@ -4,6 +4,7 @@
   https-server.py CERT KEY FIXTURE
 
   /status/NNN                          answers with status NNN
+  /redirect/NNN/PATH                   answers with status NNN and Location: /PATH
   /echo                                answers 200 with the request's path and headers as JSON
   /slow                                answers 200 after 5 seconds
   /api/v3/breachedaccount/ADDRESS      the breach service: 401 without the key "test-key", 200 with FIXTURE for
@@ -30,6 +31,12 @@ class Handler(BaseHTTPRequestHandler):
         if path.startswith("/status/"):
             code = int(path[len("/status/"):])
             self.answer(code, "status %d" % code)
+        elif path.startswith("/redirect/"):
+            code, _, rest = path[len("/redirect/"):].partition("/")
+            self.send_response(int(code))
+            self.send_header("Location", "/" + rest)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif path == "/echo":
             self.answer(200, json.dumps({"path": path, "headers": dict(self.headers.items())}), "application/json")
         elif path == "/slow":

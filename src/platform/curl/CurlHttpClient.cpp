@@ -67,8 +67,16 @@ CurlHttpClient::CurlHttpClient(Options options) : m_options(std::move(options)) 
 
 Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
     if (holdsLineBreak(request.url)) return fail(ErrorCode::BadInput, "a line break in the address");
+    if (request.followRedirects && !request.headers.empty())
+        return fail(ErrorCode::BadInput, "headers on a request that follows redirects");
+    if (holdsLineBreak(request.userAgent)) return fail(ErrorCode::BadInput, "a line break in the user agent");
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    for (const HttpHeader &h : request.headers) {
+    std::vector<HttpHeader> all = request.headers;
+    if (request.noCache) {
+        all.push_back({"Cache-Control", Secret(std::string("no-cache"))});
+        all.push_back({"Pragma", Secret(std::string("no-cache"))});
+    }
+    for (const HttpHeader &h : all) {
         if (h.name.empty() || holdsLineBreak(h.name) || h.name.find(':') != std::string::npos ||
             holdsLineBreak(h.value.reveal()))
             return fail(ErrorCode::BadInput, "header " + h.name + ": not a single line");
@@ -89,7 +97,10 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (!request.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
