@@ -103,6 +103,22 @@ const char *flag(bool b) {
     return b ? "-1" : "0";
 }
 
+// The value a command carries as the trace shows it: "***" for the password.
+std::string tracedValue(const SequenceCommand &command, const LoginValues &values) {
+    if (command.kind != SequenceCommand::Kind::Field) return {};
+    switch (command.field) {
+    case SequenceField::Url:
+        return values.address;
+    case SequenceField::UserName:
+        return values.userName;
+    case SequenceField::Extra:
+        return values.extra;
+    case SequenceField::Password:
+        break;
+    }
+    return std::string(Masked);
+}
+
 LoginOutcome done() {
     return {};
 }
@@ -198,14 +214,8 @@ LoginOutcome LoginRun::sequenceLogin(const LoginValues &values) {
     }
     for (std::size_t i = 1; i < commands.size(); ++i) {
         if (tracing()) {
-            const bool secret =
-                commands[i].kind == SequenceCommand::Kind::Field && commands[i].field == SequenceField::Password;
-            const std::string value = commands[i].kind != SequenceCommand::Kind::Field ? std::string()
-                                      : secret                                         ? std::string(Masked)
-                                      : commands[i].field == SequenceField::Url        ? values.address
-                                      : commands[i].field == SequenceField::UserName   ? values.userName
-                                                                                       : values.extra;
-            trace(m_origin, "Opdracht " + std::to_string(i) + ": " + commandText(commands[i], value));
+            trace(m_origin,
+                  "Opdracht " + std::to_string(i) + ": " + commandText(commands[i], tracedValue(commands[i], values)));
         }
         if (LoginOutcome o = play(commands[i], values); o.kind != LoginOutcome::Kind::Done) return o;
     }

@@ -81,6 +81,9 @@ TEST_F(LoginRunTest, SequenceOpensTheAddressThenPlaysIntoTheBrowserWindow) {
                                 "activate 7", "key 9", "sleep 200", "activate 7", "type p", "type |", "type W",
                                 "activate 7", "key 13", "sleep 200"}));
     EXPECT_EQ(trace.logged, (std::vector<std::string>{"LoginSequence: Sequence login."}));
+    // Checked with a scheme, opened as entered.
+    ASSERT_EQ(http.requests.size(), 1u);
+    EXPECT_EQ(http.requests[0].url, "http://bank.example");
 }
 
 TEST_F(LoginRunTest, SequenceCommands) {
