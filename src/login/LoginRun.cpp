@@ -12,6 +12,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto AfterKeyPress = 200ms;
+// A run takes no input and cannot be stopped: a count beyond this (20 s of presses) is refused, not played for hours.
+constexpr int MaxRepeat = 100;
 constexpr auto ClickHold = 25ms;
 constexpr VirtualKey TabKey = 9;
 constexpr VirtualKey EnterKey = 13;
@@ -287,7 +289,7 @@ LoginOutcome LoginRun::playKey(const SequenceCommand &command) {
     if (const std::size_t space = argument.find(' '); space != std::string_view::npos) {
         name = argument.substr(0, space);
         const auto n = wholeNumber(argument.substr(space + 1));
-        if (!n) return stopped(LoginOutcome::Kind::BadCount, command);
+        if (!n || *n > MaxRepeat) return stopped(LoginOutcome::Kind::BadCount, command);
         count = *n;
     }
     if (tracing()) {

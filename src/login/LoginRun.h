@@ -58,7 +58,7 @@ struct LoginOutcome {
         Unreachable,   // the address does not answer (nothing was opened or typed)
         NoUrlFirst,    // the sequence does not begin with <URL> (nothing was opened or typed)
         Malformed,     // text outside the token forms, see fault (nothing was opened or typed)
-        BadCount,      // a repeat count that is not a whole number, in token
+        BadCount,      // a repeat count that is not a whole number up to 100, in token
         BadCoordinate, // a mouse position that is not a pair of whole numbers, in token
         BadPause,      // a pause that is not a number of seconds, in token
         WindowGone,    // the browser window went away: nothing more is typed into whatever replaced it

@@ -73,7 +73,7 @@ TEST_F(LoginCommandTest, TellsWhyNothingOrNotAllWasPlayed) {
     EXPECT_EQ(journal, Journal{}) << "nothing opened or typed so far";
 
     EXPECT_EQ(loginWith("<URL>[TAB][TAB x]"),
-              V{"Login stopped at [TAB x] (character 11): the repeat count is not a whole number."});
+              V{"Login stopped at [TAB x] (character 11): the repeat count is not a whole number up to 100."});
     EXPECT_EQ(loginWith("<URL>{2}"), V{"Login stopped at {2} (character 6): the pause is not a number of seconds."});
     EXPECT_EQ(loginWith("<URL>[MOUSE LEFT ABS (a,1)]"),
               V{"Login stopped at [MOUSE LEFT ABS (a,1)] (character 6): the mouse position is not a pair of whole "

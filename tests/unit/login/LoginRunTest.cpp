@@ -119,6 +119,10 @@ TEST_F(LoginRunTest, SequenceCommands) {
         EXPECT_EQ(sequence(c.sequence).kind, Kind::Done) << c.sequence;
         EXPECT_EQ(played(), c.played) << c.sequence;
     }
+    // The largest count that is played (one more is refused: see below).
+    journal.clear();
+    EXPECT_EQ(sequence("<URL>[HOME 100]").kind, Kind::Done);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "key 36"), 100);
 }
 
 TEST_F(LoginRunTest, AnExtraThatIsAnAddressIsOpenedNotTyped) {
@@ -218,6 +222,8 @@ TEST_F(LoginRunTest, ConversionErrorsStopTheRunAtTheirCommand) {
         {"<URL>[TAB][TAB x][ENTER]", Kind::BadCount, 11, "[TAB x]"},
         {"<URL>[TAB][FOO 2.5][ENTER]", Kind::BadCount, 11, "[FOO 2.5]"},
         {"<URL>[TAB][TAB ][ENTER]", Kind::BadCount, 11, "[TAB ]"},
+        {"<URL>[TAB][TAB 101][ENTER]", Kind::BadCount, 11, "[TAB 101]"},
+        {"<URL>[TAB][TAB 99999999999][ENTER]", Kind::BadCount, 11, "[TAB 99999999999]"},
         {"<URL>[TAB]{2}[ENTER]", Kind::BadPause, 11, "{2}"},
         {"<URL>[TAB]{x s}[ENTER]", Kind::BadPause, 11, "{x s}"},
         {"<URL>[TAB]{0,5 s}[ENTER]", Kind::BadPause, 11, "{0,5 s}"},
