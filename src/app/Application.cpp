@@ -12,7 +12,8 @@ namespace rv {
 
 Application::Application(const AppPorts &ports, Prompter &prompter)
     : diagnostics(ports.configFolder), clipboardTimer(ports.clipboard, ports.clock),
-      files(vault, settings, session, prompter, diagnostics, ports.clock, ports.configFolder), m_store(ports.store),
+      files(vault, settings, session, prompter, diagnostics, ports.clock, ports.configFolder),
+      login(ports.login, ports.clipboard, ports.http, settings, diagnostics, prompter), m_store(ports.store),
       m_clock(ports.clock), m_clipboard(ports.clipboard), m_prompter(prompter), m_http(ports.http),
       m_configFolder(ports.configFolder), m_arguments(ports.arguments) {
     diagnostics.onWriteError = [this](const std::string &error) { m_prompter.tell(error); };

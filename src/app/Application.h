@@ -3,6 +3,7 @@
 #include "app/ClipboardTimer.h"
 #include "app/Diagnostics.h"
 #include "app/FileCommands.h"
+#include "app/LoginCommand.h"
 #include "app/Prompter.h"
 #include "app/Settings.h"
 #include "platform/ClipboardPort.h"
@@ -25,7 +26,9 @@ struct AppPorts {
     std::string configFolder;           // the configuration folder (created at start)
     std::vector<std::string> arguments; // the command line
     Prompter *prompter = nullptr;       // scripted answers in tests; the window's own dialogs otherwise
-    HttpClient *http = nullptr;         // the breach service; none: every check ends "not tested"
+    HttpClient *http = nullptr;         // the breach service and the login's address check; none: every check
+                                        // ends "not tested", every address counts as unreachable
+    LoginPorts login{};                 // synthetic input, windows, waits, browser; incomplete: no login
 };
 
 // Everything the program holds while it runs, and its start-up and close sequences. The windows show this state
@@ -40,6 +43,7 @@ public:
     Diagnostics diagnostics;
     ClipboardTimer clipboardTimer;
     FileCommands files;
+    LoginCommand login;
 
     // Called when the settings changed as a whole (defaults at start, the settings file read): the windows take
     // the language, the sort modes and the protection switch from them.

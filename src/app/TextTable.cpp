@@ -425,6 +425,26 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::PwnedReportCaption, "Result Pwned", "Result Pwned"},
     {Text::ExcludeCharactersCaption, "Sluit tekens uit", "Sluit tekens uit"},
     {Text::KeyboardSizeCaption, "Size", "Size"},
+
+    {Text::LoginNeedsX11, "Automatisch inloggen heeft X11 of XWayland nodig; dat is in deze sessie niet beschikbaar.",
+     "Login automation needs X11 or XWayland; this session has neither."},
+    {Text::SequenceStrayText, "De login sequence bevat op teken %1 tekst buiten de opdrachten; er is niets getypt.",
+     "The login sequence holds text outside its commands at character %1; nothing was typed."},
+    {Text::SequenceUnknownField, "De login sequence noemt op teken %1 een onbekend veld; er is niets getypt.",
+     "The login sequence names an unknown field at character %1; nothing was typed."},
+    {Text::SequenceUnclosed, "De login sequence heeft op teken %1 een \"%2\" zonder \"%3\"; er is niets getypt.",
+     "The login sequence has a \"%2\" without its \"%3\" at character %1; nothing was typed."},
+    {Text::LoginBadCount, "Inloggen gestopt bij %1 (teken %2): het aantal is geen geheel getal tot en met 100.",
+     "Login stopped at %1 (character %2): the repeat count is not a whole number up to 100."},
+    {Text::LoginBadCoordinate, "Inloggen gestopt bij %1 (teken %2): de muispositie is geen paar gehele getallen.",
+     "Login stopped at %1 (character %2): the mouse position is not a pair of whole numbers."},
+    {Text::LoginBadPause, "Inloggen gestopt bij %1 (teken %2): de pauze is geen aantal seconden.",
+     "Login stopped at %1 (character %2): the pause is not a number of seconds."},
+    {Text::LoginWindowGone, "Inloggen gestopt: het browservenster is verdwenen.",
+     "Login stopped: the browser window has gone."},
+    {Text::LoginInputFailed, "Inloggen gestopt: toetsen en klikken konden niet verstuurd worden (%1).",
+     "Login stopped: keys and clicks could not be sent (%1)."},
+    {Text::LoginBrowserFailed, "De browser kon niet gestart worden (%1).", "The browser could not be started (%1)."},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

@@ -349,7 +349,18 @@ inline constexpr int C_UK = 2000;
     X(PwnedUntestedHint, 51)                                                                                           \
     X(PwnedReportCaption, 52)                                                                                          \
     X(ExcludeCharactersCaption, 53)                                                                                    \
-    X(KeyboardSizeCaption, 54)
+    X(KeyboardSizeCaption, 54)                                                                                         \
+    /* Login automation: no X11 display, a sequence that cannot be read, a run that stopped. */                        \
+    X(LoginNeedsX11, 55)                                                                                               \
+    X(SequenceStrayText, 56)                                                                                           \
+    X(SequenceUnknownField, 57)                                                                                        \
+    X(SequenceUnclosed, 58)                                                                                            \
+    X(LoginBadCount, 59)                                                                                               \
+    X(LoginBadCoordinate, 60)                                                                                          \
+    X(LoginBadPause, 61)                                                                                               \
+    X(LoginWindowGone, 62)                                                                                             \
+    X(LoginInputFailed, 63)                                                                                            \
+    X(LoginBrowserFailed, 64)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/Journal.h"
 #include "platform/ClipboardPort.h"
 
 #include <string>
@@ -10,13 +11,15 @@ namespace rv::test {
 class FakeClipboard : public ClipboardPort {
 public:
     std::string content;
-    bool secret = false; // whether the last setText marked its text secret
-    int setCalls = 0;    // number of setText calls
+    bool secret = false;        // whether the last setText marked its text secret
+    int setCalls = 0;           // number of setText calls
+    Journal *journal = nullptr; // records "clip 'TEXT' secret" or "clip 'TEXT' plain"
 
     void setText(const std::string &text, bool isSecret) override {
         content = text;
         secret = isSecret;
         ++setCalls;
+        note(journal, "clip '" + text + "' " + (isSecret ? "secret" : "plain"));
     }
     std::string text() override { return content; }
 };

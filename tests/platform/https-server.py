@@ -2,6 +2,7 @@
 """A small HTTPS server for the HTTP client's tests. Prints its port on the first line of its output.
 
   https-server.py CERT KEY FIXTURE
+  https-server.py --plain                  the same over plain HTTP
 
   /status/NNN                          answers with status NNN
   /redirect/NNN/PATH                   answers with status NNN and Location: /PATH
@@ -63,9 +64,10 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(sys.argv[1], sys.argv[2])
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if sys.argv[1] != "--plain":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[1], sys.argv[2])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

@@ -111,6 +111,8 @@ def click(control, *modifiers):
 def drag(source, target):
     """Presses on source, moves in steps (a drag starts after a few pixels) and lets go over target."""
     (x1, y1), (x2, y2) = centre(source), centre(target)
+    # Pressed away from the centre: a press where the item was just clicked would be a double-click, which logs in.
+    x1 += 12
     move_pointer(x1, y1)
     xdotool("mousedown", 1)
     steps = 12

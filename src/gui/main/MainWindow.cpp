@@ -5,6 +5,7 @@
 #include "gui/UiText.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
+#include "gui/login/GuiSleeper.h"
 #include "gui/passwords/OnScreenKeyboard.h"
 #include "gui/vault/ItemEditor.h"
 #include "gui/vault/VaultView.h"
@@ -91,6 +92,14 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     });
     connect(m_vaultView, &VaultView::modified, this, [this] { setModified(true); });
     connect(m_itemEditor, &ItemEditor::modified, this, [this] { setModified(true); });
+
+    // Login: the item editor's texts, asked for by a double-click, the item's context menu or the editor's button.
+    // The window takes no input while a run plays.
+    m_runInputBlock = new RunInputBlock(this);
+    m_app->login.setForm(m_itemEditor);
+    m_app->login.onRunning = [this](bool running) { m_runInputBlock->setBlocked(running); };
+    m_vaultView->setLogin([this](LoginTrigger trigger) { m_app->login.login(trigger); });
+    connect(m_itemEditor, &ItemEditor::loginRequested, this, [this] { m_app->login.login(LoginTrigger::Command); });
 
     // Every open, save and new vault sets the title: the format shown follows it.
     m_app->files.onTitleChanged = [this] {

@@ -17,6 +17,7 @@ namespace rv {
 
 class ItemEditor;
 class NewPasswordDialog;
+class RunInputBlock;
 class QtPrompter;
 class VaultView;
 
@@ -75,6 +76,7 @@ private:
 
     VaultView *m_vaultView;
     ItemEditor *m_itemEditor;
+    RunInputBlock *m_runInputBlock;
 
     QMenu *m_fileMenu;
     QAction *m_newAction;

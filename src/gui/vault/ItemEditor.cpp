@@ -117,7 +117,9 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_loginSequenceEdit->setReadOnly(true);
     m_loginSequenceEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_loginSequenceEdit->setMaximumHeight(90);
-    line(m_loginSequenceLabel, m_loginSequenceEdit, {});
+    m_loginButton = button(m_firstPage, "loginButton", QString());
+    connect(m_loginButton, &QToolButton::clicked, this, &ItemEditor::loginRequested);
+    line(m_loginSequenceLabel, m_loginSequenceEdit, {m_loginButton});
     fields->setColumnStretch(0, 1);
 
     m_expiryBlock = new QWidget(this);
@@ -256,6 +258,11 @@ void ItemEditor::connectFields() {
 
     // The clipboard notices stand in the status bar, where they never take the focus from what the user is typing.
     m_clipboardNotice = new ClipboardNotice(m_app, this);
+}
+
+LoginValues ItemEditor::loginValues() const {
+    return {m_urlField->text().toStdString(), m_userNameField->text().toStdString(), m_extraField->text().toStdString(),
+            Secret(m_passwordField->text().toStdString()), m_loginSequenceEdit->toPlainText().toStdString()};
 }
 
 void ItemEditor::showContextMenu(QWidget *field, const QPoint &pos) {
@@ -491,6 +498,8 @@ void ItemEditor::retranslate(int language) {
     m_chooseDateButton->setText(t(Text::ChooseDate));
     m_chooseDateButton->setToolTip(t(Text::ChooseExpiryDateHint));
     m_deleteDateButton->setToolTip(t(Text::DeleteExpiryDateHint));
+    m_loginButton->setText(t(Text::Login));
+    m_loginButton->setToolTip(t(Text::LoginHint));
     m_tools->retranslate(language);
 
     // The names a screen reader announces: a field by its caption, a button by its hint and the field it serves.
@@ -511,7 +520,8 @@ void ItemEditor::retranslate(int language) {
              {m_copyExtraButton, m_extraLabel},
              {m_showPasswordButton, m_passwordLabel},
              {m_tools->generateButton(), m_passwordLabel},
-             {m_tools->excludedCharactersButton(), m_excludedCharactersLabel}})
+             {m_tools->excludedCharactersButton(), m_excludedCharactersLabel},
+             {m_loginButton, m_loginSequenceLabel}})
         button->setAccessibleName(caption(label) + QStringLiteral(": ") + button->toolTip());
     m_deleteDateButton->setAccessibleName(m_deleteDateButton->toolTip());
 }

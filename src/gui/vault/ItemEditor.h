@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LoginCommand.h"
 #include "gui/dialogs/InputHooks.h"
 #include "gui/vault/ClipboardNotice.h"
 
@@ -30,7 +31,7 @@ struct Item;
 // through commitPendingEdit); the "C" buttons copy a field, a copied password leaving the clipboard again after 30
 // seconds with a countdown in the clipboard notice. The password tools stand beside the user name, the password and
 // the excluded characters; what they change is committed like an edit.
-class ItemEditor : public QWidget {
+class ItemEditor : public QWidget, public LoginForm {
     Q_OBJECT
 public:
     ItemEditor(Application &app, QWidget *parent = nullptr);
@@ -66,9 +67,14 @@ public:
     // entering the URL, user name, password or extra field in strict stealth mode.
     void setInputHooks(const InputHooks &hooks);
 
+    // The texts of the fields as they stand, edited or not.
+    LoginValues loginValues() const override;
+
 signals:
     // An item's field changed.
     void modified();
+    // The Login button beside the login sequence was clicked.
+    void loginRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -119,6 +125,7 @@ private:
     QToolButton *m_copyExtraButton;
     QLabel *m_loginSequenceLabel;
     QPlainTextEdit *m_loginSequenceEdit;
+    QToolButton *m_loginButton;
     QLabel *m_expiryCaption;
     QLabel *m_expiryDateLabel;
     QToolButton *m_chooseDateButton;

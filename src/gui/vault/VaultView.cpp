@@ -79,7 +79,7 @@ VaultView::VaultView(Application &app, QWidget *parent) : QWidget(parent), m_app
     column->addWidget(m_itemStack);
     connect(m_itemList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { itemSelected(); });
     connect(m_itemList, &QListView::doubleClicked, this, [this] {
-        if (m_login && !selectedItem().empty()) m_login();
+        if (m_login && !selectedItem().empty()) m_login(LoginTrigger::DoubleClick);
     });
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &t) { search(t); });
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] {
@@ -91,7 +91,7 @@ VaultView::VaultView(Application &app, QWidget *parent) : QWidget(parent), m_app
     m_itemContextMenu = new QMenu(this);
     m_itemContextMenu->setObjectName(QStringLiteral("itemContextMenu"));
     m_loginAction = m_itemContextMenu->addAction(QString(), this, [this] {
-        if (m_login) m_login();
+        if (m_login) m_login(LoginTrigger::Command);
     });
     m_loginAction->setObjectName(QStringLiteral("loginAction"));
     connect(m_itemList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {

@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace rv {
 
 class Application;
+enum class LoginTrigger;
 enum class Text;
 class NameListModel;
 class SearchHitModel;
@@ -50,8 +51,8 @@ public:
     // Chooses the group and then the item (a search hit).
     void selectGroupAndItem(const std::string &group, const std::string &item);
 
-    // The login of the selected item (double-click, context menu); empty until the login feature sets it.
-    void setLogin(std::function<void()> login) { m_login = std::move(login); }
+    // The login of the selected item, told whether a double-click or the context menu asked for it.
+    void setLogin(std::function<void(LoginTrigger)> login) { m_login = std::move(login); }
 
     void retranslate(int language);
 
@@ -83,7 +84,7 @@ private:
     std::optional<std::string> nameWithoutLineBreak(const std::optional<std::string> &name);
 
     Application &m_app;
-    std::function<void()> m_login;
+    std::function<void(LoginTrigger)> m_login;
     QGroupBox *m_groupsBox;
     QGroupBox *m_itemsBox;
     QListView *m_groupList;
