@@ -425,6 +425,13 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::PwnedReportCaption, "Result Pwned", "Result Pwned"},
     {Text::ExcludeCharactersCaption, "Sluit tekens uit", "Sluit tekens uit"},
     {Text::KeyboardSizeCaption, "Size", "Size"},
+
+    {Text::RecorderCaption, "Sequence Recorder", "Sequence Recorder"},
+    {Text::RecorderStart, "Start", "Start"},
+    {Text::RecorderStop, "Stop", "Stop"},
+    {Text::RecorderNeedsX11, "Status: opnemen kan alleen onder X11 (of XWayland)",
+     "Status: recording needs X11 (or XWayland)"},
+    {Text::RecorderNotStarted, "Status: de opname kon niet starten (%1)", "Status: recording could not start (%1)"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

@@ -349,7 +349,13 @@ inline constexpr int C_UK = 2000;
     X(PwnedUntestedHint, 51)                                                                                           \
     X(PwnedReportCaption, 52)                                                                                          \
     X(ExcludeCharactersCaption, 53)                                                                                    \
-    X(KeyboardSizeCaption, 54)
+    X(KeyboardSizeCaption, 54)                                                                                         \
+    /* The sequence recorder: its caption and button, and why it cannot record. */                                     \
+    X(RecorderCaption, 55)                                                                                             \
+    X(RecorderStart, 56)                                                                                               \
+    X(RecorderStop, 57)                                                                                                \
+    X(RecorderNeedsX11, 58)                                                                                            \
+    X(RecorderNotStarted, 59)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/dialogs/InputHooks.h"
+#include "gui/login/SequenceRecorderDialog.h"
 #include "gui/vault/ClipboardNotice.h"
 
 #include <QWidget>
@@ -21,6 +22,7 @@ namespace rv {
 
 class Application;
 class InputFields;
+class LoginSequenceDialog;
 class PasswordTools;
 enum class Text;
 struct Item;
@@ -66,6 +68,9 @@ public:
     // entering the URL, user name, password or extra field in strict stealth mode.
     void setInputHooks(const InputHooks &hooks);
 
+    // What the sequence recorder records with; without a recorder it cannot record.
+    void setRecorderPorts(const RecorderPorts &ports) { m_recorderPorts = ports; }
+
 signals:
     // An item's field changed.
     void modified();
@@ -88,6 +93,12 @@ private:
     // back and tells the user (false then).
     bool keepSingleLine(QLineEdit *field, const QString &previous);
     std::string text(Text id) const;
+    // The login sequence editor ("Wz"): its result goes into the item like an edit.
+    void editLoginSequence();
+    // The shortcut keys of the URL and user-name fields (Ctrl+letter appends a configured text, Ctrl+A selects
+    // all, Ctrl+C copies the selection, Ctrl+V pastes once in the user name); true when the event was theirs.
+    bool fieldShortcut(QLineEdit *field, QKeyEvent *event);
+    void appendToField(QLineEdit *field, const std::string &text);
 
     Application &m_app;
     std::function<Item *()> m_currentItem;
@@ -119,6 +130,9 @@ private:
     QToolButton *m_copyExtraButton;
     QLabel *m_loginSequenceLabel;
     QPlainTextEdit *m_loginSequenceEdit;
+    QToolButton *m_sequenceWizardButton;
+    LoginSequenceDialog *m_sequenceEditor = nullptr; // made at the first use
+    RecorderPorts m_recorderPorts;
     QLabel *m_expiryCaption;
     QLabel *m_expiryDateLabel;
     QToolButton *m_chooseDateButton;
