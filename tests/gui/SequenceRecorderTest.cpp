@@ -30,6 +30,7 @@ protected:
         ModalAnswer<SequenceRecorderDialog> answer([&](SequenceRecorderDialog *d) {
             answered = true;
             part(d);
+            if (d->isVisible()) d->reject(); // a failed part leaves the window open
         });
         auto result = dialog->record(url);
         EXPECT_TRUE(answered);
