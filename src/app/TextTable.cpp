@@ -445,6 +445,12 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::LoginInputFailed, "Inloggen gestopt: toetsen en klikken konden niet verstuurd worden (%1).",
      "Login stopped: keys and clicks could not be sent (%1)."},
     {Text::LoginBrowserFailed, "De browser kon niet gestart worden (%1).", "The browser could not be started (%1)."},
+    {Text::RecorderCaption, "Sequence Recorder", "Sequence Recorder"},
+    {Text::RecorderStart, "Start", "Start"},
+    {Text::RecorderStop, "Stop", "Stop"},
+    {Text::RecorderNeedsX11, "Status: opnemen kan alleen onder X11 (of XWayland)",
+     "Status: recording needs X11 (or XWayland)"},
+    {Text::RecorderNotStarted, "Status: de opname kon niet starten (%1)", "Status: recording could not start (%1)"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

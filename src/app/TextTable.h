@@ -360,7 +360,13 @@ inline constexpr int C_UK = 2000;
     X(LoginBadPause, 61)                                                                                               \
     X(LoginWindowGone, 62)                                                                                             \
     X(LoginInputFailed, 63)                                                                                            \
-    X(LoginBrowserFailed, 64)
+    X(LoginBrowserFailed, 64)                                                                                          \
+    /* The sequence recorder: its caption and button, and why it cannot record. */                                     \
+    X(RecorderCaption, 65)                                                                                             \
+    X(RecorderStart, 66)                                                                                               \
+    X(RecorderStop, 67)                                                                                                \
+    X(RecorderNeedsX11, 68)                                                                                            \
+    X(RecorderNotStarted, 69)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -192,15 +192,19 @@ TEST_F(MainWindowTest, FileCommandsByShortcutCommitTheEditInAFieldBeforeTheSaveQ
     ASSERT_EQ(prompter.questions.size(), 4u);
     EXPECT_EQ(prompter.questions[1].text, saving);
 
+    // Ctrl+N in the URL field is the field's own (it appends a text), so New is given from the Extra field.
     typeText("c");
+    extraField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(extraField(), "e");
     prompter.yes().saveAs(path).newPassword(password);
-    QTest::keySequence(urlField(), QKeySequence::New);
+    QTest::keySequence(extraField(), QKeySequence::New);
     ASSERT_EQ(prompter.questions.size(), 3u);
     EXPECT_EQ(prompter.questions[0].text, saving);
     EXPECT_EQ(window->windowTitle(), "Rudavadu [new file]");
     Vault saved;
     ASSERT_EQ(openVault(saved, path, Secret(password)).kind, OpenOutcome::Opened);
     EXPECT_EQ(saved.items.at(0).URL, "abc");
+    EXPECT_EQ(saved.items.at(0).Extra, "e");
 }
 
 // Through the window's own save and open: a new vault is saved sealed and opens again, a .zvk vault stays .zvk, and

@@ -129,6 +129,10 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setRecorderPorts(const RecorderPorts &ports) {
+    m_itemEditor->setRecorderPorts(ports);
+}
+
 void MainWindow::fileCommand(const std::function<void()> &command) {
     m_itemEditor->commitPendingEdit();
     command();

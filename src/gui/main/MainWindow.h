@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "gui/login/SequenceRecorderDialog.h"
 
 #include <QMainWindow>
 
@@ -40,6 +41,9 @@ public:
     // Re-captions the window, its parts and every window registered with registerRetranslation.
     void retranslate();
     void registerRetranslation(std::function<void(int language)> window);
+
+    // What the sequence recorder records with (the desktop's input, windows and browser).
+    void setRecorderPorts(const RecorderPorts &ports);
 
     // Whether the start-up sequence of the first activation has run.
     bool isStarted() const { return m_app->isStarted(); }

@@ -6,6 +6,7 @@
 #include "base/Dates.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/InputFields.h"
+#include "gui/login/LoginSequenceDialog.h"
 #include "gui/passwords/PasswordTools.h"
 #include "gui/vault/ClipboardNotice.h"
 #include "gui/vault/PasswordField.h"
@@ -117,9 +118,10 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_loginSequenceEdit->setReadOnly(true);
     m_loginSequenceEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_loginSequenceEdit->setMaximumHeight(90);
+    m_sequenceWizardButton = button(m_firstPage, "sequenceWizardButton", QStringLiteral("Wz"));
     m_loginButton = button(m_firstPage, "loginButton", QString());
     connect(m_loginButton, &QToolButton::clicked, this, &ItemEditor::loginRequested);
-    line(m_loginSequenceLabel, m_loginSequenceEdit, {m_loginButton});
+    line(m_loginSequenceLabel, m_loginSequenceEdit, {m_sequenceWizardButton, m_loginButton});
     fields->setColumnStretch(0, 1);
 
     m_expiryBlock = new QWidget(this);
@@ -210,6 +212,7 @@ void ItemEditor::connectFields() {
     connect(m_showPasswordButton, &QToolButton::toggled, this, [this] { togglePasswordShown(); });
     connect(m_chooseDateButton, &QToolButton::clicked, this, [this] { chooseExpiryDate(); });
     connect(m_deleteDateButton, &QToolButton::clicked, this, [this] { deleteExpiryDate(); });
+    connect(m_sequenceWizardButton, &QToolButton::clicked, this, [this] { editLoginSequence(); });
     // What the password tools change in a field is an edit of the item; a generated password counts as the text
     // the password field was entered with.
     connect(m_tools, &PasswordTools::passwordGenerated, this, [this] {
@@ -385,6 +388,10 @@ bool ItemEditor::eventFilter(QObject *object, QEvent *event) {
             commitPendingEdit();
             m_focusField = nullptr;
         }
+    } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress ||
+                event->type() == QEvent::KeyRelease) &&
+               (field == m_urlField || field == m_userNameField)) {
+        if (fieldShortcut(static_cast<QLineEdit *>(field), static_cast<QKeyEvent *>(event))) return true;
     } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
                field == m_passwordField &&
                (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) ||
@@ -401,6 +408,118 @@ bool ItemEditor::eventFilter(QObject *object, QEvent *event) {
         return true;
     }
     return QWidget::eventFilter(object, event);
+}
+
+bool ItemEditor::fieldShortcut(QLineEdit *field, QKeyEvent *event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) return false;
+    const bool url = field == m_urlField;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    // The action of a key: an appended text (its index in the settings' list), select all, copy or paste.
+    enum Action { None, Append, SelectAll, Copy, Paste };
+    Action action = None;
+    int index = -1;
+    switch (event->key()) {
+    case Qt::Key_A:
+        action = SelectAll;
+        break;
+    case Qt::Key_C:
+        action = Copy;
+        break;
+    case Qt::Key_D:
+        action = Append, index = 0;
+        break;
+    case Qt::Key_E:
+        action = Append, index = 1;
+        break;
+    case Qt::Key_H:
+        if (url || shift) action = Append, index = url ? 2 : 4;
+        break;
+    case Qt::Key_N:
+        action = Append, index = url ? 3 : 2;
+        break;
+    case Qt::Key_S:
+        if (url) action = Append, index = 4;
+        break;
+    case Qt::Key_W:
+        if (url) action = Append, index = 5;
+        break;
+    case Qt::Key_G:
+        if (!url && shift) action = Append, index = 3;
+        break;
+    case Qt::Key_K:
+        if (!url && shift) action = Append, index = 5;
+        break;
+    case Qt::Key_V:
+        if (!url) action = Paste; // the URL field pastes its own way
+        break;
+    default:
+        break;
+    }
+    if (action == None) return false;
+    // The key is the field's alone: no menu shortcut takes it, and the field's own handling of it (a second paste,
+    // a backspace for Ctrl+H) does not run.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    // The URL field acts when the key is released, with the modifiers held then; the user-name field when it is
+    // pressed.
+    const bool now =
+        url ? event->type() == QEvent::KeyRelease && !event->isAutoRepeat() : event->type() == QEvent::KeyPress;
+    if (!now) return event->type() == QEvent::KeyPress;
+    switch (action) {
+    case Append: {
+        const auto &texts = url ? m_app.settings.urlKeys : m_app.settings.userKeys;
+        appendToField(field, texts[static_cast<size_t>(index)]);
+        break;
+    }
+    case SelectAll:
+        field->selectAll();
+        break;
+    case Copy:
+        m_clipboardNotice->copyText(field->selectedText().toStdString());
+        break;
+    case Paste:
+        field->insert(q(m_app.clipboard().text()));
+        break;
+    case None:
+        break;
+    }
+    return true;
+}
+
+void ItemEditor::appendToField(QLineEdit *field, const std::string &text) {
+    field->deselect();
+    field->end(false);
+    field->insert(q(text)); // an edit the field can undo
+}
+
+void ItemEditor::editLoginSequence() {
+    if (!m_sequenceEditor) m_sequenceEditor = new LoginSequenceDialog(m_app, window());
+    const auto fieldOf = [this](Recording::Mark mark) -> QLineEdit * {
+        switch (mark) {
+        case Recording::Mark::UserName:
+            return m_userNameField;
+        case Recording::Mark::Password:
+            return m_passwordField;
+        case Recording::Mark::Extra:
+            return m_extraField;
+        }
+        return m_extraField;
+    };
+    RecordedFields fields;
+    fields.value = [fieldOf](Recording::Mark mark) { return fieldOf(mark)->text(); };
+    fields.setValue = [this, fieldOf](Recording::Mark mark, const QString &value) {
+        fieldOf(mark)->setText(value);
+        commitFields();
+    };
+    m_sequenceEditor->setRecorder(m_recorderPorts, fields);
+    const auto sequence = m_sequenceEditor->edit(m_loginSequenceEdit->toPlainText().toStdString(), m_urlField->text());
+    if (!sequence) return;
+    m_loginSequenceEdit->setPlainText(q(*sequence));
+    commitFields();
+    // The field being edited has been stored with the sequence.
+    if (auto *edit = qobject_cast<QLineEdit *>(m_focusField)) m_enteredText = edit->text();
 }
 
 void ItemEditor::checkExpiry() {
@@ -500,6 +619,7 @@ void ItemEditor::retranslate(int language) {
     m_deleteDateButton->setToolTip(t(Text::DeleteExpiryDateHint));
     m_loginButton->setText(t(Text::Login));
     m_loginButton->setToolTip(t(Text::LoginHint));
+    m_sequenceWizardButton->setToolTip(t(Text::LoginWizardHint));
     m_tools->retranslate(language);
 
     // The names a screen reader announces: a field by its caption, a button by its hint and the field it serves.
@@ -519,6 +639,7 @@ void ItemEditor::retranslate(int language) {
              {m_copyPasswordButton, m_passwordLabel},
              {m_copyExtraButton, m_extraLabel},
              {m_showPasswordButton, m_passwordLabel},
+             {m_sequenceWizardButton, m_loginSequenceLabel},
              {m_tools->generateButton(), m_passwordLabel},
              {m_tools->excludedCharactersButton(), m_excludedCharactersLabel},
              {m_loginButton, m_loginSequenceLabel}})

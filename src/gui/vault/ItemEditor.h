@@ -2,6 +2,7 @@
 
 #include "app/LoginCommand.h"
 #include "gui/dialogs/InputHooks.h"
+#include "gui/login/SequenceRecorderDialog.h"
 #include "gui/vault/ClipboardNotice.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ namespace rv {
 
 class Application;
 class InputFields;
+class LoginSequenceDialog;
 class PasswordTools;
 enum class Text;
 struct Item;
@@ -69,6 +71,8 @@ public:
 
     // The texts of the fields as they stand, edited or not.
     LoginValues loginValues() const override;
+    // What the sequence recorder records with; without a recorder it cannot record.
+    void setRecorderPorts(const RecorderPorts &ports) { m_recorderPorts = ports; }
 
 signals:
     // An item's field changed.
@@ -94,6 +98,12 @@ private:
     // back and tells the user (false then).
     bool keepSingleLine(QLineEdit *field, const QString &previous);
     std::string text(Text id) const;
+    // The login sequence editor ("Wz"): its result goes into the item like an edit.
+    void editLoginSequence();
+    // The shortcut keys of the URL and user-name fields (Ctrl+letter appends a configured text, Ctrl+A selects
+    // all, Ctrl+C copies the selection, Ctrl+V pastes once in the user name); true when the event was theirs.
+    bool fieldShortcut(QLineEdit *field, QKeyEvent *event);
+    void appendToField(QLineEdit *field, const std::string &text);
 
     Application &m_app;
     std::function<Item *()> m_currentItem;
@@ -126,6 +136,9 @@ private:
     QLabel *m_loginSequenceLabel;
     QPlainTextEdit *m_loginSequenceEdit;
     QToolButton *m_loginButton;
+    QToolButton *m_sequenceWizardButton;
+    LoginSequenceDialog *m_sequenceEditor = nullptr; // made at the first use
+    RecorderPorts m_recorderPorts;
     QLabel *m_expiryCaption;
     QLabel *m_expiryDateLabel;
     QToolButton *m_chooseDateButton;
