@@ -425,6 +425,17 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::PwnedReportCaption, "Result Pwned", "Result Pwned"},
     {Text::ExcludeCharactersCaption, "Sluit tekens uit", "Sluit tekens uit"},
     {Text::KeyboardSizeCaption, "Size", "Size"},
+
+    {Text::LockMenuItem, "&Lock", "&Lock"},
+    {Text::LockPinMenuItem, "Lock &Pin", "Lock &Pin"},
+    {Text::PinLabel, "Pincode", "Pincode"},
+    {Text::UnlockButton, "Unlock", "Unlock"},
+    {Text::MoreInformationAt, "Kijk voor meer informatie op ", "For more information see "},
+    {Text::NewsUnavailable, "Kan versie informatie niet van site laden...",
+     "Cannot load version information from site..."},
+    // The names a screen reader gives the lock panel and its news.
+    {Text::LockedPanel, "Vergrendeld", "Locked"},
+    {Text::NewsCaption, "Nieuws", "News"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

@@ -349,7 +349,16 @@ inline constexpr int C_UK = 2000;
     X(PwnedUntestedHint, 51)                                                                                           \
     X(PwnedReportCaption, 52)                                                                                          \
     X(ExcludeCharactersCaption, 53)                                                                                    \
-    X(KeyboardSizeCaption, 54)
+    X(KeyboardSizeCaption, 54)                                                                                         \
+    /* The screen lock: its menu items, the lock panel, the news it shows. */                                          \
+    X(LockMenuItem, 55)                                                                                                \
+    X(LockPinMenuItem, 56)                                                                                             \
+    X(PinLabel, 57)                                                                                                    \
+    X(UnlockButton, 58)                                                                                                \
+    X(MoreInformationAt, 59)                                                                                           \
+    X(NewsUnavailable, 60)                                                                                             \
+    X(LockedPanel, 61)                                                                                                 \
+    X(NewsCaption, 62)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;
