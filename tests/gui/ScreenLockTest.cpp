@@ -104,6 +104,12 @@ TEST_F(ScreenLockTest, IdleTimeLocksAndInputRestartsTheCountdown) {
     later(3600);
     lock().idleTick();
     EXPECT_FALSE(locked());
+
+    // The timer's own ticks lock (at a pace the test sets).
+    protect(1);
+    later(120);
+    lock().idleTimer().start(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return locked(); }, 5000));
 }
 
 // The PIN opens the lock exactly: case and every character count, and a wrong one only clears the field.
