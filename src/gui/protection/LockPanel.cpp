@@ -72,7 +72,8 @@ void LockPanel::retranslate(int language) {
 }
 
 void LockPanel::showLinkLine(int language, const QString &siteAddress) {
-    QString shown = QUrl(siteAddress).host() + QUrl(siteAddress).path();
+    const QUrl site(siteAddress);
+    QString shown = site.authority() + site.path();
     if (shown.endsWith(QLatin1Char('/'))) shown.chop(1);
     m_linkLine->setText(uiText(language, Text::MoreInformationAt).toHtmlEscaped() + QStringLiteral("<a href=\"") +
                         siteAddress.toHtmlEscaped() + QStringLiteral("\">") + shown.toHtmlEscaped() +
