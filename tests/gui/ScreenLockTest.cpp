@@ -202,6 +202,27 @@ TEST_F(ScreenLockTest, LockedWindowHidesAndShutsOffTheVault) {
     EXPECT_TRUE(deleteItemAction()->isEnabled()) << "the item is still chosen";
 }
 
+// Closing a locked window asks nothing: with unsaved changes it stays locked (the save question would let anyone
+// write the vault under a password of their own), without them it closes.
+TEST_F(ScreenLockTest, LockedWindowWithChangesDoesNotClose) {
+    start();
+    selectRow(groupList(), 0);
+    prompter.text("Nieuw item");
+    addItemAction()->trigger();
+    ASSERT_EQ(window->windowTitle(), "Rudavadu [new file*]");
+    lockAction()->trigger();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(locked());
+    EXPECT_TRUE(prompter.questions.size() == 1u) << "no save question";
+
+    typePin("0000");
+    window->setModified(false);
+    lockAction()->trigger();
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+}
+
 // Minimising locks only with automatic locking and locking on minimise both on.
 TEST_F(ScreenLockTest, MinimiseLocksOnlyWithBothSettings) {
     start();
