@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "app/ScreenLock.h"
 #include "app/TextTable.h"
+#include "app/Title.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
@@ -362,6 +363,12 @@ void MainWindow::showEvent(QShowEvent *event) {
 void MainWindow::closeEvent(QCloseEvent *event) {
     // The window closes unless the user chose to save and the vault was not saved: then it stays open with the
     // vault as it was.
+    // A locked window with unsaved changes stays as it is: the save question would hand the vault, under a password
+    // of their choosing, to whoever sits at the screen. Without changes there is nothing to ask, and it closes.
+    if (m_screenLock->isLocked() && isModified(m_app->session.title)) {
+        event->ignore();
+        return;
+    }
     m_itemEditor->commitPendingEdit();
     if (!m_app->close()) {
         event->ignore();
