@@ -24,7 +24,7 @@ class Application;
 //
 // Idle time is measured through the Clock: input marks the countdown for a restart (a flag, nothing more, so that
 // every event stays cheap) and the idle timer's tick, every IdleTick, takes the time of the last input and locks
-// once the idle time has passed. So the window locks between the idle time and the idle time plus two ticks after
+// once the idle time has passed. So the window locks between the idle time and the idle time plus a tick after
 // the last input. The timer runs only while automatic locking is on and the window is unlocked.
 class ScreenLock {
 public:
