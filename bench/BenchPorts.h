@@ -35,6 +35,9 @@ public:
         return std::nullopt;
     }
     rv::Secret askSecret(const std::string &, const std::string &) override { return rv::Secret(m_password()); }
+    std::optional<rv::Secret> askMaskedLine(const std::string &, const std::string &, const rv::Secret &) override {
+        return std::nullopt;
+    }
     rv::NewPassword askNewPassword(bool) override { return {}; }
     std::optional<std::string> chooseSaveFile(const std::string &, const std::string &) override {
         return std::nullopt;

@@ -3,7 +3,6 @@
 #include "app/CommandLine.h"
 #include "app/Messages.h"
 #include "app/TextTable.h"
-#include "protection/Pin.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +41,7 @@ void Application::startUp() {
     settings = defaultSettings(m_clock.now().date());
     settings.language = C_NL;
     vault.oldVersionMode = false;
-    vault.pin = std::string(DefaultPin);
+    vault.pin = settings.defaultPin;
     session.bruteForceSwitch = false;
     settings.makeBackups = true;
     if (onSettingsApplied) onSettingsApplied();
@@ -66,6 +65,8 @@ void Application::readSettings() {
     // Until the next save restores them, a vault holds the configured number of attempts.
     vault.attemptsLeft = settings.attemptLimit;
     session.bruteForceSwitch = settings.bruteForceProtection;
+    // The vault on screen has no PIN of its own: it takes the installation's.
+    vault.pin = settings.defaultPin;
     if (onSettingsApplied) onSettingsApplied();
     if (!settings.lastFile.empty()) files.reopenAtStart(settings.lastFile);
 }

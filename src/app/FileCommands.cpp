@@ -5,7 +5,6 @@
 #include "app/Title.h"
 #include "base/FileIO.h"
 #include "base/Version.h"
-#include "protection/Pin.h"
 #include "vault/Backup.h"
 #include "vault/OpenVault.h"
 #include "vault/SealedFile.h"
@@ -195,7 +194,7 @@ void FileCommands::newVault() {
     if (!askSaveFirst(false)) return;
     init(true);
     m_status.rememberedFile.clear();
-    m_vault.pin = std::string(DefaultPin);
+    m_vault.pin = m_settings.defaultPin;
     m_diag.logEntry("BestandNieuw", "New file created.");
 }
 
@@ -213,7 +212,10 @@ void FileCommands::openFailed(AttemptCount countdown) {
 }
 
 void FileCommands::readVault(const std::string &name, const Secret &password) {
+    // A vault without a PIN of its own gets the installation's, not the PIN of the vault that was open before.
+    std::string previousPin = std::exchange(m_vault.pin, m_settings.defaultPin);
     OpenOutcome out = openVault(m_vault, name, password);
+    if (out.kind != OpenOutcome::Opened) m_vault.pin = std::move(previousPin);
     switch (out.kind) {
     case OpenOutcome::Failed:
         m_diag.debugEntry("ReadHeader", "Header niet OK");

@@ -35,6 +35,11 @@ public:
     // One masked line (the master password, the PIN). Empty when the user cancelled.
     virtual Secret askSecret(const std::string &caption, const std::string &prompt) = 0;
 
+    // One masked line that starts with start (the PIN). Nothing when the user cancelled; a line confirmed empty is
+    // an empty Secret.
+    virtual std::optional<Secret> askMaskedLine(const std::string &caption, const std::string &prompt,
+                                                const Secret &start) = 0;
+
     // A new master password, typed twice, and the format (the new-password dialog, its strong-encryption box ticked
     // when sealedProposed). An empty password when the user cancelled.
     virtual NewPassword askNewPassword(bool sealedProposed) = 0;

@@ -451,6 +451,16 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::RecorderNeedsX11, "Status: opnemen kan alleen onder X11 (of XWayland)",
      "Status: recording needs X11 (or XWayland)"},
     {Text::RecorderNotStarted, "Status: de opname kon niet starten (%1)", "Status: recording could not start (%1)"},
+    {Text::LockMenuItem, "&Lock", "&Lock"},
+    {Text::LockPinMenuItem, "Lock &Pin", "Lock &Pin"},
+    {Text::PinLabel, "Pincode", "Pincode"},
+    {Text::UnlockButton, "Unlock", "Unlock"},
+    {Text::MoreInformationAt, "Kijk voor meer informatie op ", "For more information see "},
+    {Text::NewsUnavailable, "Kan versie informatie niet van site laden...",
+     "Cannot load version information from site..."},
+    // The names a screen reader gives the lock panel and its news.
+    {Text::LockedPanel, "Vergrendeld", "Locked"},
+    {Text::NewsCaption, "Nieuws", "News"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

@@ -366,7 +366,16 @@ inline constexpr int C_UK = 2000;
     X(RecorderStart, 66)                                                                                               \
     X(RecorderStop, 67)                                                                                                \
     X(RecorderNeedsX11, 68)                                                                                            \
-    X(RecorderNotStarted, 69)
+    X(RecorderNotStarted, 69)                                                                                          \
+    /* The screen lock: its menu items, the lock panel, the news it shows. */                                          \
+    X(LockMenuItem, 70)                                                                                                \
+    X(LockPinMenuItem, 71)                                                                                             \
+    X(PinLabel, 72)                                                                                                    \
+    X(UnlockButton, 73)                                                                                                \
+    X(MoreInformationAt, 74)                                                                                           \
+    X(NewsUnavailable, 75)                                                                                             \
+    X(LockedPanel, 76)                                                                                                 \
+    X(NewsCaption, 77)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "base/Secret.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct HttpRequest {
     bool followRedirects = false;
     std::string userAgent; // empty: none sent
     bool noCache = false;  // ask every cache on the way for a fresh copy
+    // Set while the request runs: the client gives up soon after (NoConnection), so that a request on another
+    // thread need not be waited out.
+    const std::atomic<bool> *abandon = nullptr;
 };
 
 struct HttpResponse {

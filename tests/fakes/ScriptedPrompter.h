@@ -13,7 +13,7 @@
 // unexpected question fails the test, and so does an answer left unused at the end. Messages are only recorded.
 class ScriptedPrompter : public rv::Prompter {
 public:
-    enum Kind { Confirm, AskText, AskSecret, AskNewPassword, ChooseSave, ChooseOpen, ChooseDate };
+    enum Kind { Confirm, AskText, AskSecret, AskNewPassword, ChooseSave, ChooseOpen, ChooseDate, AskMaskedLine };
 
     struct Question {
         Kind kind;
@@ -30,6 +30,9 @@ public:
     ScriptedPrompter &no() { return yes(false); }
     ScriptedPrompter &text(std::optional<std::string> a) { return set(AskText, std::move(a)); }
     ScriptedPrompter &secret(std::string a) { return set(AskSecret, std::move(a)); }
+    // A masked line that starts with a value (the PIN dialog), or nothing for a cancel. The question records the
+    // start value as its text.
+    ScriptedPrompter &maskedLine(std::optional<std::string> a) { return set(AskMaskedLine, std::move(a)); }
     // A new password; sealed: the state of the strong-encryption box at OK, nothing to leave it as proposed.
     ScriptedPrompter &newPassword(std::string a, std::optional<bool> sealed = std::nullopt) {
         m_sealedAnswers.push_back(sealed);
@@ -50,6 +53,12 @@ public:
     }
     rv::Secret askSecret(const std::string &c, const std::string &p) override {
         return rv::Secret(take(AskSecret, c, p).value_or(""));
+    }
+    std::optional<rv::Secret> askMaskedLine(const std::string &c, const std::string &,
+                                            const rv::Secret &start) override {
+        auto a = take(AskMaskedLine, c, start.reveal());
+        if (!a) return std::nullopt;
+        return rv::Secret(std::move(*a));
     }
     // The question records the proposed format as its text: "sealed" or "zvk".
     rv::NewPassword askNewPassword(bool sealedProposed) override {

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """A small HTTPS server for the HTTP client's tests. Prints its port on the first line of its output.
 
-  https-server.py CERT KEY FIXTURE
-  https-server.py --plain                  the same over plain HTTP
+  https-server.py CERT KEY FIXTURE [FOLDER]
+  https-server.py --plain [FOLDER]     the same over plain HTTP (no breach service)
 
   /status/NNN                          answers with status NNN
   /redirect/NNN/PATH                   answers with status NNN and Location: /PATH
@@ -10,8 +10,10 @@
   /slow                                answers 200 after 5 seconds
   /api/v3/breachedaccount/ADDRESS      the breach service: 401 without the key "test-key", 200 with FIXTURE for
                                        found@voorbeeld.nl, 429 for busy@voorbeeld.nl, else 404
+  any other path                       the file of that path under FOLDER, else 404
 """
 import json
+import os
 import ssl
 import sys
 import time
@@ -54,17 +56,30 @@ class Handler(BaseHTTPRequestHandler):
                 self.answer(429, json.dumps({"statusCode": 429, "message": "Rate limit is exceeded."}))
             else:
                 self.answer(404, "")
+        elif self.server.folder and self.served_file(path):
+            pass
         else:
             self.answer(404, "")
+
+    def served_file(self, path):
+        name = os.path.realpath(os.path.join(self.server.folder, path.split("?")[0].lstrip("/")))
+        if not name.startswith(self.server.folder + os.sep) or not os.path.isfile(name):
+            return False
+        with open(name, "rb") as f:
+            self.answer(200, f.read())
+        return True
 
     def log_message(self, *args):
         pass
 
 
 def main():
+    plain = sys.argv[1] == "--plain"
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    if sys.argv[1] != "--plain":
+    folder = sys.argv[2] if plain and len(sys.argv) > 2 else sys.argv[4] if len(sys.argv) > 4 else ""
+    server.folder = os.path.realpath(folder) if folder else ""
+    if not plain:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(sys.argv[1], sys.argv[2])
         server.socket = context.wrap_socket(server.socket, server_side=True)

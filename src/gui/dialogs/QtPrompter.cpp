@@ -65,6 +65,18 @@ Secret QtPrompter::askSecret(const std::string &caption, const std::string &prom
     return out;
 }
 
+std::optional<Secret> QtPrompter::askMaskedLine(const std::string &caption, const std::string &prompt,
+                                                const Secret &start) {
+    QString S = q(start.reveal());
+    const bool ok = askLine(caption, prompt, true, S);
+    QByteArray bytes = S.toUtf8();
+    std::optional<Secret> out;
+    if (ok) out = Secret(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    bytes.fill('\0');
+    S.fill(QChar(0));
+    return out;
+}
+
 NewPassword QtPrompter::askNewPassword(bool sealedProposed) {
     return m_newPasswordDialog.ask(sealedProposed);
 }

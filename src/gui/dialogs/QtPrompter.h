@@ -29,6 +29,8 @@ public:
     std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
                                        const std::string &start) override;
     Secret askSecret(const std::string &caption, const std::string &prompt) override;
+    std::optional<Secret> askMaskedLine(const std::string &caption, const std::string &prompt,
+                                        const Secret &start) override;
     NewPassword askNewPassword(bool sealedProposed) override;
     std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &name) override;
     std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &name) override;

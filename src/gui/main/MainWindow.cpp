@@ -1,12 +1,15 @@
 #include "gui/main/MainWindow.h"
 
 #include "app/Messages.h"
+#include "app/ScreenLock.h"
 #include "app/TextTable.h"
+#include "app/Title.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
 #include "gui/login/GuiSleeper.h"
 #include "gui/passwords/OnScreenKeyboard.h"
+#include "gui/protection/LockPanel.h"
 #include "gui/vault/ItemEditor.h"
 #include "gui/vault/VaultView.h"
 #include "protection/BruteForce.h"
@@ -19,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -73,13 +77,30 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     resize(960, 640);
     setWindowTitle(QString::fromStdString(std::string(NewFileTitle)));
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    // The vault, or while locked the lock panel in its place.
+    m_centralStack = new QStackedWidget(this);
+    m_centralStack->setObjectName(QStringLiteral("centralStack"));
+    auto *splitter = m_vaultSplitter = new QSplitter(Qt::Horizontal, m_centralStack);
+    splitter->setObjectName(QStringLiteral("vaultSplitter"));
     splitter->setChildrenCollapsible(false);
     m_vaultView = new VaultView(*m_app, splitter);
     m_itemEditor = new ItemEditor(*m_app, splitter);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 2);
-    setCentralWidget(splitter);
+    m_lockPanel = new LockPanel(m_app->settings, m_centralStack);
+    m_centralStack->addWidget(splitter);
+    m_centralStack->addWidget(m_lockPanel);
+    setCentralWidget(m_centralStack);
+
+    m_screenLock = std::make_unique<ScreenLock>(*m_app);
+    m_screenLock->onLockChanged = [this](bool locked) { showLocked(locked); };
+    m_screenLock->onNewsChanged = [this] {
+        if (m_screenLock->news())
+            m_lockPanel->showNews(m_app->settings.language, QString::fromStdString(*m_screenLock->news()),
+                                  QString::fromStdString(m_screenLock->siteAddress()));
+    };
+    m_lockPanel->setUnlock([this](const std::string &pin) { return m_screenLock->unlock(pin); });
+    m_screenLock->watchApplicationInput();
     m_itemEditor->setItemLookup([this]() -> Item * {
         const std::string group = m_vaultView->selectedGroup(), item = m_vaultView->selectedItem();
         return group.empty() || item.empty() ? nullptr : findItem(m_app->vault, group, item);
@@ -200,6 +221,13 @@ void MainWindow::createMenus() {
     m_englishAction = action(m_languageMenu, "englishAction", [this] { setLanguage(C_UK); });
     m_dutchAction->setCheckable(true);
     m_englishAction->setCheckable(true);
+    m_settingsMenu->addSeparator();
+    m_lockAction = action(m_settingsMenu, "lockAction", [this] {
+        m_itemEditor->commitPendingEdit();
+        m_screenLock->lock();
+    });
+    m_lockAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    m_lockPinAction = action(m_settingsMenu, "lockPinAction", [this] { m_screenLock->changePin(); });
 }
 
 void MainWindow::createToolBar() {
@@ -274,6 +302,7 @@ void MainWindow::createStatusBar() {
 }
 
 void MainWindow::updateActionState() {
+    if (m_screenLock->isLocked()) return; // everything stays disabled until the unlock
     const bool group = !m_vaultView->selectedGroup().empty();
     const bool item = group && !m_vaultView->selectedItem().empty();
     for (QAction *a : {m_deleteGroupAction, m_deleteGroupToolAction, m_renameGroupAction, m_renameGroupToolAction,
@@ -287,7 +316,36 @@ void MainWindow::updateActionState() {
         a->setChecked(m_app->settings.itemsSorted);
 }
 
+void MainWindow::showLocked(bool locked) {
+    for (QMenu *menu : {m_fileMenu, m_groupsMenu, m_itemsMenu, m_settingsMenu}) {
+        // A disabled menu does not disable the shortcuts of its actions: each action is disabled.
+        menu->menuAction()->setEnabled(!locked);
+        const std::function<void(QMenu *)> setAll = [&](QMenu *m) {
+            for (QAction *a : m->actions()) {
+                a->setEnabled(!locked);
+                if (a->menu()) setAll(a->menu());
+            }
+        };
+        setAll(menu);
+    }
+    m_mainToolBar->setEnabled(!locked);
+    if (locked) {
+        m_centralStack->setCurrentWidget(m_lockPanel);
+        m_lockPanel->showLocked(m_app->settings.language, QString::fromStdString(m_screenLock->siteAddress()));
+    } else {
+        m_centralStack->setCurrentWidget(m_vaultSplitter);
+        updateActionState();
+        m_vaultView->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainWindow::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) m_screenLock->windowMinimised();
+}
+
 void MainWindow::applySettings() {
+    m_screenLock->settingsChanged();
     m_bruteForceAction->setEnabled(true);
     m_bruteForceAction->setChecked(m_app->session.bruteForceSwitch);
     retranslate(); // also the status panels of the stealth mode and the protection
@@ -318,6 +376,12 @@ void MainWindow::showEvent(QShowEvent *event) {
 void MainWindow::closeEvent(QCloseEvent *event) {
     // The window closes unless the user chose to save and the vault was not saved: then it stays open with the
     // vault as it was.
+    // A locked window with unsaved changes stays as it is: the save question would hand the vault, under a password
+    // of their choosing, to whoever sits at the screen. Without changes there is nothing to ask, and it closes.
+    if (m_screenLock->isLocked() && isModified(m_app->session.title)) {
+        event->ignore();
+        return;
+    }
     m_itemEditor->commitPendingEdit();
     if (!m_app->close()) {
         event->ignore();
@@ -386,6 +450,9 @@ void MainWindow::retranslate() {
     m_languageMenu->setTitle(uiText(language, Text::LanguageMenu));
     set(m_dutchAction, Text::Dutch);
     set(m_englishAction, Text::English);
+    set(m_lockAction, Text::LockMenuItem);
+    set(m_lockPinAction, Text::LockPinMenuItem);
+    m_lockPanel->retranslate(language);
     for (auto [a, N] :
          std::initializer_list<std::pair<QAction *, Text>>{{m_newToolAction, Text::NewFile},
                                                            {m_openToolAction, Text::OpenFile},

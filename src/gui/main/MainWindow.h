@@ -12,13 +12,17 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QSplitter;
+class QStackedWidget;
 class QToolBar;
 
 namespace rv {
 
 class ItemEditor;
+class LockPanel;
 class NewPasswordDialog;
 class RunInputBlock;
+class ScreenLock;
 class QtPrompter;
 class VaultView;
 
@@ -48,9 +52,14 @@ public:
     // Whether the start-up sequence of the first activation has run.
     bool isStarted() const { return m_app->isStarted(); }
 
+    // The screen lock; its settingsChanged() restarts the lock timers after the lock settings changed.
+    ScreenLock &screenLock() { return *m_screenLock; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Minimising may lock the window.
+    void changeEvent(QEvent *event) override;
     // The status panels: a right click on the stealth panel steps the stealth mode (off, on, strict, off), on the
     // protection panel it switches the brute-force protection; the date panel's hint is the time.
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -71,13 +80,20 @@ private:
     void showStealthStatus();
     // Runs a file command after the field being edited has committed.
     void fileCommand(const std::function<void()> &command);
+    // The lock panel takes the place of the vault (hidden, out of the focus chain), the menus but Help and the tool
+    // bar are disabled; or the other way round.
+    void showLocked(bool locked);
 
     NewPasswordDialog *m_newPasswordDialog;
     std::unique_ptr<QtPrompter> m_qtPrompter;
     std::unique_ptr<Application> m_app;
+    std::unique_ptr<ScreenLock> m_screenLock;
     std::vector<std::function<void(int)>> m_languageListeners;
     bool m_activationPending = false;
 
+    QStackedWidget *m_centralStack;
+    QSplitter *m_vaultSplitter;
+    LockPanel *m_lockPanel;
     VaultView *m_vaultView;
     ItemEditor *m_itemEditor;
     RunInputBlock *m_runInputBlock;
@@ -103,6 +119,8 @@ private:
     QMenu *m_languageMenu;
     QAction *m_dutchAction;
     QAction *m_englishAction;
+    QAction *m_lockAction;
+    QAction *m_lockPinAction;
     QToolBar *m_mainToolBar;
     QAction *m_newToolAction;
     QAction *m_openToolAction;

@@ -26,6 +26,11 @@ size_t collect(char *data, size_t size, size_t count, void *userData) {
     return n;
 }
 
+int progress(void *userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto *abandon = static_cast<const std::atomic<bool> *>(userData);
+    return abandon->load() ? 1 : 0; // non-zero ends the transfer with CURLE_ABORTED_BY_CALLBACK
+}
+
 bool holdsLineBreak(const std::string &s) {
     return s.find_first_of("\r\n") != std::string::npos;
 }
@@ -112,6 +117,11 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    if (request.abandon) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(request.abandon));
+    }
 
     const CURLcode code = curl_easy_perform(c);
     if (body.tooLarge) return fail(ErrorCode::BadInput, "the answer is longer than " + std::to_string(body.limit));
