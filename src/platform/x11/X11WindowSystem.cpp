@@ -43,8 +43,9 @@ public:
         const Window w = static_cast<Window>(window);
         XMapRaised(d, w);
         if (windowManagerRuns()) {
-            sendToRoot(w, "_NET_WM_STATE", {1 /* add */, static_cast<long>(m_connection->atom("_NET_WM_STATE_MAXIMIZED_VERT")),
-                                             static_cast<long>(m_connection->atom("_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
+            sendToRoot(w, "_NET_WM_STATE",
+                       {1 /* add */, static_cast<long>(m_connection->atom("_NET_WM_STATE_MAXIMIZED_VERT")),
+                        static_cast<long>(m_connection->atom("_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
             if (m_connection->sync()) return gone(window);
             waitFor([&] { return maximised(w); });
         } else {

@@ -37,8 +37,7 @@ Error xError(const char *what, int code) {
 
 class XTestInputInjector::Impl {
 public:
-    Impl(std::unique_ptr<x11::Connection> connection)
-        : m_connection(std::move(connection)), m_keyboard(*m_connection) {
+    Impl(std::unique_ptr<x11::Connection> connection) : m_connection(std::move(connection)), m_keyboard(*m_connection) {
         if (QCoreApplication::instance()) {
             m_restoreTimer = std::make_unique<QTimer>();
             m_restoreTimer->setSingleShot(true);

@@ -92,8 +92,7 @@ KeyboardMap::~KeyboardMap() {
 void KeyboardMap::load() {
     if (m_xkb) XkbFreeKeyboard(m_xkb, 0, True);
     m_indexes.clear();
-    m_xkb = XkbGetMap(m_connection.display(), XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask,
-                      XkbUseCoreKbd);
+    m_xkb = XkbGetMap(m_connection.display(), XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
     m_usable = m_xkb && m_xkb->map;
     if (!m_usable) return;
     m_minKeycode = m_xkb->min_key_code;
@@ -201,8 +200,7 @@ KeySym KeyboardMap::lookup(unsigned keycode, unsigned modifiers, unsigned group)
     if (!m_usable || keycode < m_minKeycode || keycode > m_maxKeycode) return NoSymbol;
     unsigned consumed = 0;
     KeySym ks = NoSymbol;
-    if (!XkbTranslateKeyCode(m_xkb, static_cast<KeyCode>(keycode), XkbBuildCoreState(modifiers, group), &consumed,
-                             &ks))
+    if (!XkbTranslateKeyCode(m_xkb, static_cast<KeyCode>(keycode), XkbBuildCoreState(modifiers, group), &consumed, &ks))
         return NoSymbol;
     return ks;
 }
