@@ -82,6 +82,15 @@ rv::WindowId browserWindow() {
     return id;
 }
 
+// Presses Shift (which types nothing) until the page says a key press reached its user name field.
+bool arm(LoginSite &site, rv::InputInjector &injector, int n) {
+    for (int i = 0; i < kStepTimeout / 100; ++i) {
+        if (!injector.pressKey(160, {.shift = true})) return false;
+        if (site.waitFor(QStringLiteral("armed"), n, 100)) return true;
+    }
+    return false;
+}
+
 bool type(rv::InputInjector &injector, const QString &text) {
     for (char32_t c : text.toUcs4())
         if (!injector.typeCharacter(c)) return false;
@@ -117,6 +126,7 @@ TEST(BrowserLogin, TypedLoginArrivesExactlyOnUsAndGermanLayouts) {
             ASSERT_TRUE((*windows)->activate(window));
             ASSERT_TRUE(site.waitFor(QStringLiteral("ready"), attempts, kStepTimeout))
                 << "the page did not get the focus (" << layout << ", login " << i + 1 << ")";
+            ASSERT_TRUE(arm(site, injector, attempts)) << "keys did not reach the page (" << layout << ")";
             ASSERT_TRUE(type(injector, user));
             ASSERT_TRUE(injector.pressKey(9, {}));
             ASSERT_TRUE(type(injector, password));

@@ -11,6 +11,10 @@ flags=(
     --disable-sync --disable-component-update --disable-features=Translate,PasswordManagerOnboarding
     --password-store=basic --disable-gpu --disable-dev-shm-usage
 )
+# No offer to save the password that was just typed: its bubble would take the keyboard focus for a moment.
+mkdir -p "$profile/Default"
+printf '%s\n' '{"credentials_enable_service": false, "profile": {"password_manager_enabled": false}}' \
+    >"$profile/Default/Preferences"
 # Chromium refuses to run as root with its sandbox.
 [[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
 chromium "${flags[@]}" "$@" >"$profile.log" 2>&1 &

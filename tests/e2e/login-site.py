@@ -4,6 +4,9 @@ output, then one line per event:
 
   served            the form page was sent (GET /, and again after each login)
   ready             the page has loaded and its user name field has the keyboard focus (the page asks /ready)
+  armed             a Shift key press reached the user name field (the page asks /armed once per page): keys
+                    typed now arrive. Right after a navigation chromium may still drop keys for a moment after
+                    "ready"; a test that types on its own presses Shift until "armed" comes.
   posted {JSON}     a login arrived: {"user": ..., "password": ...}, exactly as posted (UTF-8)
 
   login-site.py [--record FILE]     FILE also gets each login as a JSON line
@@ -38,6 +41,13 @@ PAGE = """<!DOCTYPE html>
     }
   }
   window.addEventListener("load", ready);
+  let armed = false;
+  document.getElementById("user").addEventListener("keydown", (event) => {
+    if (event.key === "Shift" && !armed) {
+      armed = true;
+      fetch("/armed", {cache: "no-store"});
+    }
+  });
 </script>
 </body></html>
 """.encode("utf-8")
@@ -72,6 +82,9 @@ class Handler(BaseHTTPRequestHandler):
         elif path == "/ready":
             self.answer(204)
             say("ready")
+        elif path == "/armed":
+            self.answer(204)
+            say("armed")
         else:
             self.answer(404, b"not here", "text/plain")
 
