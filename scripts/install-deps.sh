@@ -15,6 +15,8 @@ PACKAGES=(
     # a desktop for the tests that need one; a session bus, the accessibility bus and pyatspi to find controls by
     # name as a screen reader does
     xvfb xauth xdotool openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    # keyboard layouts switched by the input tests (setxkbmap), xprop to see the window manager start
+    x11-xkb-utils xkb-data x11-utils
     # local HTTPS servers with a CA made at test time; a real SMTP server with STARTTLS and AUTH
     openssl python3 python3-aiosmtpd
     # a real browser to log into a local test site
