@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Messages.h"
+#include "app/SettingsEditor.h"
 #include "app/TextTable.h"
 #include "protection/Pin.h"
 
@@ -78,6 +79,12 @@ bool Application::close() {
     removeSfFile();
     diagnostics.logEntry("CloseQuery", "Closed.");
     return true;
+}
+
+void Application::commitSettings(const Settings &pending) {
+    takePendingSettings(settings, pending);
+    if (onSettingsCommitted) onSettingsCommitted();
+    writeSettings();
 }
 
 void Application::writeSettings() {

@@ -349,7 +349,32 @@ inline constexpr int C_UK = 2000;
     X(PwnedUntestedHint, 51)                                                                                           \
     X(PwnedReportCaption, 52)                                                                                          \
     X(ExcludeCharactersCaption, 53)                                                                                    \
-    X(KeyboardSizeCaption, 54)
+    X(KeyboardSizeCaption, 54)                                                                                         \
+    /* The settings window: the pages and fields of our own settings, and the fixed wordings. */                       \
+    X(SettingsLoginNode, 55)                                                                                           \
+    X(SettingsOnlineNode, 56)                                                                                          \
+    X(LoginBrowserLabel, 57)                                                                                           \
+    X(OnlineHostLabel, 58)                                                                                             \
+    X(CaBundleLabel, 59)                                                                                               \
+    X(PwnedHostLabel, 60)                                                                                              \
+    X(PwnedApiKeyLabel, 61)                                                                                            \
+    X(SafeAddressLabel, 62)                                                                                            \
+    X(MailFromLabel, 63)                                                                                               \
+    X(DefaultPinLabel, 64)                                                                                             \
+    X(DefaultPinInvalid, 65)                                                                                           \
+    X(UpdatesHeading, 66)                                                                                              \
+    X(BackupHeading, 67)                                                                                               \
+    X(BruteForceHeading, 68)                                                                                           \
+    X(StealthHeading, 69)                                                                                              \
+    X(PwnedHeading, 70)                                                                                                \
+    X(MessageLevelLabel, 71)                                                                                           \
+    X(StealthModeLabel, 72)                                                                                            \
+    X(SmtpHostLabel, 73)                                                                                               \
+    X(SmtpUserLabel, 74)                                                                                               \
+    X(SmtpPasswordLabel, 75)                                                                                           \
+    X(SecondsLabel, 76)                                                                                                \
+    X(BrowseButton, 77)                                                                                                \
+    X(SettingsTree, 78)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -6,6 +6,7 @@
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
 #include "gui/passwords/OnScreenKeyboard.h"
+#include "gui/settings/SettingsDialog.h"
 #include "gui/vault/ItemEditor.h"
 #include "gui/vault/VaultView.h"
 #include "protection/BruteForce.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     };
     m_app->files.onContentReplaced = [this] { m_vaultView->reload(); };
     m_app->onSettingsApplied = [this] { applySettings(); };
+    m_app->onSettingsCommitted = [this] { settingsCommittedSteps(); };
 
     // Stealth mode: the on-screen keyboard for the fields of the item editor and of the password dialogs.
     InputHooks hooks;
@@ -187,6 +189,7 @@ void MainWindow::createMenus() {
     m_englishAction = action(m_languageMenu, "englishAction", [this] { setLanguage(C_UK); });
     m_dutchAction->setCheckable(true);
     m_englishAction->setCheckable(true);
+    m_settingsAction = action(m_settingsMenu, "settingsAction", [this] { openSettings(); });
 }
 
 void MainWindow::createToolBar() {
@@ -327,9 +330,35 @@ bool MainWindow::eventFilter(QObject *object, QEvent *event) {
         }
     } else if (event->type() == QEvent::Enter && object == m_dateStatus) {
         m_dateStatus->setToolTip(m_app->clock().now().toString(QStringLiteral("hh:mm")));
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // The settings window on the panel's page.
+        if (object == m_stealthStatus || object == m_bruteForceStatus) {
+            const SettingsPage page = object == m_stealthStatus ? SettingsPage::Stealth : SettingsPage::BruteForce;
+            QTimer::singleShot(0, this, [this, page] { openSettings(page); });
+            return true;
+        }
     }
-    // A double-click opens the settings on the panel's page, once the program has a settings window.
     return QMainWindow::eventFilter(object, event);
+}
+
+void MainWindow::openSettings(std::optional<SettingsPage> page) {
+    m_itemEditor->commitPendingEdit();
+    if (!m_settingsDialog) {
+        m_settingsDialog = new SettingsDialog(m_app->prompter(), m_app->settings.language, this);
+        registerRetranslation([this](int language) { m_settingsDialog->retranslate(language); });
+    }
+    if (page) m_settingsDialog->showPage(*page);
+    if (m_settingsDialog->edit(m_app->settings, m_app->configFolder()))
+        m_app->commitSettings(m_settingsDialog->pending());
+}
+
+void MainWindow::settingsCommittedSteps() {
+    showStealthStatus();
+    emit settingsCommitted();
+    // Every window is re-captioned, also when the language stayed; the status panels follow.
+    setLanguage(m_app->settings.language);
+    showBruteForceStatus();
 }
 
 void MainWindow::setLanguage(int language) {
@@ -373,6 +402,7 @@ void MainWindow::retranslate() {
     m_languageMenu->setTitle(uiText(language, Text::LanguageMenu));
     set(m_dutchAction, Text::Dutch);
     set(m_englishAction, Text::English);
+    set(m_settingsAction, Text::SettingsCaption);
     for (auto [a, N] :
          std::initializer_list<std::pair<QAction *, Text>>{{m_newToolAction, Text::NewFile},
                                                            {m_openToolAction, Text::OpenFile},
@@ -405,8 +435,10 @@ void MainWindow::retranslate() {
 }
 
 void MainWindow::showBruteForceStatus() {
-    m_bruteForceStatus->setText(QString::fromStdString(
-        bruteForceStatusText(m_app->settings.language, m_app->session.bruteForceSwitch, m_app->settings.mailEnabled)));
+    // A save protects the vault only while both the setting and the File menu switch are on.
+    const bool inForce = m_app->session.bruteForceSwitch && m_app->settings.bruteForceProtection;
+    m_bruteForceStatus->setText(
+        QString::fromStdString(bruteForceStatusText(m_app->settings.language, inForce, m_app->settings.mailEnabled)));
 }
 
 void MainWindow::showFormatStatus() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/Application.h"
+#include "app/SettingsEditor.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -18,6 +20,7 @@ namespace rv {
 class ItemEditor;
 class NewPasswordDialog;
 class QtPrompter;
+class SettingsDialog;
 class VaultView;
 
 // The main window: the vault view (groups and items) beside the item editor, with the menus, the tool bar and the
@@ -43,6 +46,15 @@ public:
     // Whether the start-up sequence of the first activation has run.
     bool isStarted() const { return m_app->isStarted(); }
 
+    // Opens the settings window modally, on page when given, else on the page it showed last. On OK its values are
+    // taken, shown and written to the settings file.
+    void openSettings(std::optional<SettingsPage> page = std::nullopt);
+
+signals:
+    // The settings window was confirmed: its values are in force (the lock timers restart from them). Emitted after
+    // the status panels were set and before the language is applied and the file written.
+    void settingsCommitted();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -64,6 +76,8 @@ private:
     // The format of the open vault (the one a save proposes).
     void showFormatStatus();
     void showStealthStatus();
+    // The settings window's OK, after its values were taken: the panels, the lock timers, the language.
+    void settingsCommittedSteps();
     // Runs a file command after the field being edited has committed.
     void fileCommand(const std::function<void()> &command);
 
@@ -94,6 +108,8 @@ private:
     QAction *m_renameItemAction;
     QAction *m_sortItemsAction;
     QMenu *m_settingsMenu;
+    QAction *m_settingsAction;
+    SettingsDialog *m_settingsDialog = nullptr; // made at its first opening, then kept with its page
     QMenu *m_languageMenu;
     QAction *m_dutchAction;
     QAction *m_englishAction;
