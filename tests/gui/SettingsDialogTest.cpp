@@ -214,7 +214,10 @@ TEST_F(SettingsDialogTest, OkTakesTheValuesWritesTheFileAndTellsTheLockTimers) {
     EXPECT_EQ(committed.count(), 1);
 
     inSettings([&](SettingsDialog *d) {
+        EXPECT_TRUE(in<QRadioButton>(d, "keyboardSize1")->isChecked()) << "size 1 is 30";
+        EXPECT_FALSE(in<QSpinBox>(d, "lockMinutesBox")->isEnabled());
         click(d, "automaticLockBox");
+        EXPECT_TRUE(in<QSpinBox>(d, "lockMinutesBox")->isEnabled());
         in<QSpinBox>(d, "lockMinutesBox")->setValue(10);
         click(d, "lockOnMinimizeBox");
         in<QComboBox>(d, "pauseList")->setCurrentIndex(13); // 7.5 s

@@ -135,11 +135,16 @@ QWidget *SettingsDialog::addPage(SettingsPage page) {
     return w;
 }
 
-QLabel *SettingsDialog::addLink(QWidget *page, SettingsPage target, const char *name) {
-    auto *link = named(new QLabel(page), name);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setFocusPolicy(Qt::StrongFocus);
-    connect(link, &QLabel::linkActivated, this, [this, target] { showPage(target); });
+QPushButton *SettingsDialog::addLink(QWidget *page, SettingsPage target, const char *name) {
+    // A flat button that looks like a link: Tab reaches it and Enter or Space follows it, where a label's link
+    // would hold the Tab key.
+    auto *link = named(new QPushButton(page), name);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; border: none; "
+                                       "text-align: left; padding: 1px; }"));
+    link->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(link, &QPushButton::clicked, this, [this, target] { showPage(target); });
     m_links.emplace_back(link, target);
     page->layout()->addWidget(link);
     return link;
@@ -583,8 +588,7 @@ void SettingsDialog::retranslate(int language) {
     for (const auto &[link, target] : m_links) {
         const QString name =
             target == SettingsPage::Shortcuts ? t(Text::ProgramFunctionKeys) : q(nodeText(language, target));
-        link->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(name.toHtmlEscaped()));
-        link->setAccessibleName(name);
+        link->setText(name);
     }
     setLabel(m_pauseLabel, t(Text::DefaultPause));
     m_groupsSortedBox->setText(t(Text::GroupsSorted));

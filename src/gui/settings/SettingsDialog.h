@@ -50,7 +50,7 @@ public:
 private:
     void createPages();
     QWidget *addPage(SettingsPage page);
-    QLabel *addLink(QWidget *page, SettingsPage target, const char *name);
+    QPushButton *addLink(QWidget *page, SettingsPage target, const char *name);
     void load();
     void enableDependents();
     void chooseWorkFolder();
@@ -65,7 +65,7 @@ private:
     std::vector<QTreeWidgetItem *> m_nodes; // node k shows page k
     QStackedWidget *m_pages;
     std::array<QLabel *, SettingsPageCount> m_headings{};
-    std::vector<std::pair<QLabel *, SettingsPage>> m_links;
+    std::vector<std::pair<QPushButton *, SettingsPage>> m_links;
 
     QLabel *m_pauseLabel;
     QComboBox *m_pauseList;
