@@ -15,7 +15,7 @@ import pyatspi
 _module_info = importlib.util.spec_from_file_location(
     "drive_lists", os.path.join(os.path.dirname(os.path.abspath(__file__)), "drive-lists.py")
 )
-common = importlib.util.module_from_module_info(_module_info)
+common = importlib.util.module_from_spec(_module_info)
 _module_info.loader.exec_module(common)
 fail, wait_for, xdotool, find, click, ok = (
     common.fail,
