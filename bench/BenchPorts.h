@@ -46,6 +46,7 @@ public:
         return std::nullopt;
     }
     std::optional<QDate> chooseDate(const QDate &) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string &, const std::string &) override { return std::nullopt; }
 
 private:
     std::function<std::string()> m_password;

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Messages.h"
+#include "app/SettingsEditor.h"
 #include "app/TextTable.h"
 
 #include <QDir>
@@ -80,6 +81,12 @@ bool Application::close() {
     removeSfFile();
     diagnostics.logEntry("CloseQuery", "Closed.");
     return true;
+}
+
+void Application::commitSettings(const Settings &pending) {
+    takePendingSettings(settings, pending);
+    if (onSettingsCommitted) onSettingsCommitted();
+    writeSettings();
 }
 
 void Application::writeSettings() {

@@ -48,6 +48,9 @@ public:
     // Called when the settings changed as a whole (defaults at start, the settings file read): the windows take
     // the language, the sort modes and the protection switch from them.
     std::function<void()> onSettingsApplied;
+    // Called when the settings window was confirmed, after its values were taken and before the file is written:
+    // the windows apply what shows (status panels, lock timers, language).
+    std::function<void()> onSettingsCommitted;
 
     // The start-up sequence, run once when the main window is first on screen so that its prompts stand above it:
     // the -log, -debug and -clear switches, the default settings in Dutch, the demonstration vault, the settings
@@ -60,6 +63,10 @@ public:
     // writes the settings (once). False when the user chose to save and the vault was not saved: the program stays.
     bool close();
 
+    // The settings window's OK: takes the values it edits from pending, lets the windows apply them, and writes the
+    // settings file (a failed write is told; the values stay in force for this run).
+    void commitSettings(const Settings &pending);
+
     // The -voor23 switch: File > Open version < 2.3 is offered.
     bool oldVersionMode() const { return m_oldVersionMode; }
 
@@ -67,6 +74,7 @@ public:
     ClipboardPort &clipboard() { return m_clipboard; }
     Prompter &prompter() { return m_prompter; }
     HttpClient *http() { return m_http; }
+    const std::string &configFolder() const { return m_configFolder; }
 
 private:
     void readSettings();

@@ -50,6 +50,9 @@ public:
 
     // The calendar: a date, starting at start. Nothing when cancelled.
     virtual std::optional<QDate> chooseDate(const QDate &start) = 0;
+
+    // The folder chooser, starting in the folder start. Nothing when cancelled.
+    virtual std::optional<std::string> chooseFolder(const std::string &caption, const std::string &start) = 0;
 };
 
 } // namespace rv

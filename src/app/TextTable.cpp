@@ -461,6 +461,37 @@ constexpr OwnTextRow kOwnTexts[] = {
     // The names a screen reader gives the lock panel and its news.
     {Text::LockedPanel, "Vergrendeld", "Locked"},
     {Text::NewsCaption, "Nieuws", "News"},
+    {Text::SettingsLoginNode, "Inloggen", "Logging in"},
+    {Text::SettingsOnlineNode, "Online", "Online"},
+    {Text::LoginBrowserLabel, "Browser voor het inloggen (leeg: de standaardbrowser)",
+     "Browser for logging in (empty: the default browser)"},
+    {Text::OnlineHostLabel, "Website van de maker (nieuws, updates, links)",
+     "The maker's website (news, updates, links)"},
+    {Text::CaBundleLabel, "Bestand met CA-certificaten voor HTTPS en SMTP (leeg: die van het systeem)",
+     "File of CA certificates for HTTPS and SMTP (empty: the system's)"},
+    {Text::PwnedHostLabel, "Host van de dienst", "Host of the service"},
+    {Text::PwnedApiKeyLabel, "API-sleutel", "API key"},
+    {Text::SafeAddressLabel, "E-mailadres van de kluis", "E-mail address of the safe"},
+    {Text::MailFromLabel, "Afzender", "Sender"},
+    {Text::DefaultPinLabel, "Standaard pincode (4 tekens)", "Default PIN (4 characters)"},
+    {Text::DefaultPinInvalid,
+     "De standaard pincode bestaat uit precies vier tekens, zonder accenten. De instellingen zijn niet veranderd.",
+     "The default PIN is exactly four characters, without accents. The settings were not changed."},
+    // Fixed wordings of the settings window, the same in either language.
+    {Text::UpdatesHeading, "Updates", "Updates"},
+    {Text::BackupHeading, "Backup", "Backup"},
+    {Text::BruteForceHeading, "Brute Force Protection", "Brute Force Protection"},
+    {Text::StealthHeading, "Stealth", "Stealth"},
+    {Text::PwnedHeading, "Pwned", "Pwned"},
+    {Text::MessageLevelLabel, "SMode", "SMode"},
+    {Text::StealthModeLabel, "StealthMode", "StealthMode"},
+    {Text::SmtpHostLabel, "Host", "Host"},
+    {Text::SmtpUserLabel, "User", "User"},
+    {Text::SmtpPasswordLabel, "Password", "Password"},
+    {Text::SecondsLabel, "sec.", "sec."},
+    {Text::BrowseButton, "...", "..."},
+    // The name a screen reader gives the tree of topics.
+    {Text::SettingsTree, "Onderwerpen", "Topics"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

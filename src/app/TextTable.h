@@ -375,7 +375,32 @@ inline constexpr int C_UK = 2000;
     X(MoreInformationAt, 74)                                                                                           \
     X(NewsUnavailable, 75)                                                                                             \
     X(LockedPanel, 76)                                                                                                 \
-    X(NewsCaption, 77)
+    X(NewsCaption, 77)                                                                                                 \
+    /* The settings window: the pages and fields of our own settings, and the fixed wordings. */                       \
+    X(SettingsLoginNode, 78)                                                                                           \
+    X(SettingsOnlineNode, 79)                                                                                          \
+    X(LoginBrowserLabel, 80)                                                                                           \
+    X(OnlineHostLabel, 81)                                                                                             \
+    X(CaBundleLabel, 82)                                                                                               \
+    X(PwnedHostLabel, 83)                                                                                              \
+    X(PwnedApiKeyLabel, 84)                                                                                            \
+    X(SafeAddressLabel, 85)                                                                                            \
+    X(MailFromLabel, 86)                                                                                               \
+    X(DefaultPinLabel, 87)                                                                                             \
+    X(DefaultPinInvalid, 88)                                                                                           \
+    X(UpdatesHeading, 89)                                                                                              \
+    X(BackupHeading, 90)                                                                                               \
+    X(BruteForceHeading, 91)                                                                                           \
+    X(StealthHeading, 92)                                                                                              \
+    X(PwnedHeading, 93)                                                                                                \
+    X(MessageLevelLabel, 94)                                                                                           \
+    X(StealthModeLabel, 95)                                                                                            \
+    X(SmtpHostLabel, 96)                                                                                               \
+    X(SmtpUserLabel, 97)                                                                                               \
+    X(SmtpPasswordLabel, 98)                                                                                           \
+    X(SecondsLabel, 99)                                                                                                \
+    X(BrowseButton, 100)                                                                                               \
+    X(SettingsTree, 101)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -13,7 +13,17 @@
 // unexpected question fails the test, and so does an answer left unused at the end. Messages are only recorded.
 class ScriptedPrompter : public rv::Prompter {
 public:
-    enum Kind { Confirm, AskText, AskSecret, AskNewPassword, ChooseSave, ChooseOpen, ChooseDate, AskMaskedLine };
+    enum Kind {
+        Confirm,
+        AskText,
+        AskSecret,
+        AskNewPassword,
+        ChooseSave,
+        ChooseOpen,
+        ChooseDate,
+        AskMaskedLine,
+        ChooseFolder
+    };
 
     struct Question {
         Kind kind;
@@ -42,6 +52,8 @@ public:
     ScriptedPrompter &open(std::optional<std::string> path) { return set(ChooseOpen, std::move(path)); }
     // A date as "yyyy-MM-dd", or nothing for a cancelled calendar.
     ScriptedPrompter &date(std::optional<std::string> d) { return set(ChooseDate, std::move(d)); }
+    // A folder, or nothing for a cancelled chooser; the question records the start folder as its text.
+    ScriptedPrompter &folder(std::optional<std::string> path) { return set(ChooseFolder, std::move(path)); }
 
     std::vector<std::string> messages; // every message, in order
     std::vector<Question> questions;   // every question, in order
@@ -81,6 +93,10 @@ public:
         const auto d = take(ChooseDate, "", start.toString(Qt::ISODate).toStdString());
         if (!d) return std::nullopt;
         return QDate::fromString(QString::fromStdString(*d), Qt::ISODate);
+    }
+
+    std::optional<std::string> chooseFolder(const std::string &c, const std::string &start) override {
+        return take(ChooseFolder, c, start);
     }
 
 private:

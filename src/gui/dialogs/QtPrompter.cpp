@@ -5,6 +5,7 @@
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -115,6 +116,13 @@ std::optional<QDate> QtPrompter::chooseDate(const QDate &start) {
     vbox->addWidget(buttons);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return calendar->selectedDate();
+}
+
+std::optional<std::string> QtPrompter::chooseFolder(const std::string &caption, const std::string &start) {
+    QWidget *over = QApplication::activeModalWidget();
+    const QString folder = QFileDialog::getExistingDirectory(over ? over : m_window.data(), q(caption), q(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
 }
 
 std::optional<std::string> QtPrompter::chooseOpenFile(const std::string &folder, const std::string &name) {

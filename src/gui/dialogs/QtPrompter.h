@@ -35,6 +35,7 @@ public:
     std::optional<std::string> chooseSaveFile(const std::string &folder, const std::string &name) override;
     std::optional<std::string> chooseOpenFile(const std::string &folder, const std::string &name) override;
     std::optional<QDate> chooseDate(const QDate &start) override;
+    std::optional<std::string> chooseFolder(const std::string &caption, const std::string &start) override;
 
 private:
     std::optional<std::string> chooseFile(bool saving, const std::string &folder, const std::string &name);

@@ -10,6 +10,7 @@
 #include "gui/login/GuiSleeper.h"
 #include "gui/passwords/OnScreenKeyboard.h"
 #include "gui/protection/LockPanel.h"
+#include "gui/settings/SettingsDialog.h"
 #include "gui/vault/ItemEditor.h"
 #include "gui/vault/VaultView.h"
 #include "protection/BruteForce.h"
@@ -129,6 +130,7 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     };
     m_app->files.onContentReplaced = [this] { m_vaultView->reload(); };
     m_app->onSettingsApplied = [this] { applySettings(); };
+    m_app->onSettingsCommitted = [this] { settingsCommittedSteps(); };
 
     // Stealth mode: the on-screen keyboard for the fields of the item editor and of the password dialogs.
     InputHooks hooks;
@@ -228,6 +230,7 @@ void MainWindow::createMenus() {
     });
     m_lockAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     m_lockPinAction = action(m_settingsMenu, "lockPinAction", [this] { m_screenLock->changePin(); });
+    m_settingsAction = action(m_settingsMenu, "settingsAction", [this] { openSettings(); });
 }
 
 void MainWindow::createToolBar() {
@@ -404,9 +407,36 @@ bool MainWindow::eventFilter(QObject *object, QEvent *event) {
         }
     } else if (event->type() == QEvent::Enter && object == m_dateStatus) {
         m_dateStatus->setToolTip(m_app->clock().now().toString(QStringLiteral("hh:mm")));
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // The settings window on the panel's page.
+        if (object == m_stealthStatus || object == m_bruteForceStatus) {
+            const SettingsPage page = object == m_stealthStatus ? SettingsPage::Stealth : SettingsPage::BruteForce;
+            QTimer::singleShot(0, this, [this, page] { openSettings(page); });
+            return true;
+        }
     }
-    // A double-click opens the settings on the panel's page, once the program has a settings window.
     return QMainWindow::eventFilter(object, event);
+}
+
+void MainWindow::openSettings(std::optional<SettingsPage> page) {
+    m_itemEditor->commitPendingEdit();
+    if (!m_settingsDialog) {
+        m_settingsDialog = new SettingsDialog(m_app->prompter(), m_app->settings.language, this);
+        registerRetranslation([this](int language) { m_settingsDialog->retranslate(language); });
+    }
+    if (page) m_settingsDialog->showPage(*page);
+    if (m_settingsDialog->edit(m_app->settings, m_app->configFolder()))
+        m_app->commitSettings(m_settingsDialog->pending());
+}
+
+void MainWindow::settingsCommittedSteps() {
+    m_screenLock->settingsChanged(); // the lock timers restart from the new protect time
+    showStealthStatus();
+    emit settingsCommitted();
+    // Every window is re-captioned, also when the language stayed; the status panels follow.
+    setLanguage(m_app->settings.language);
+    showBruteForceStatus();
 }
 
 void MainWindow::setLanguage(int language) {
@@ -453,6 +483,7 @@ void MainWindow::retranslate() {
     set(m_lockAction, Text::LockMenuItem);
     set(m_lockPinAction, Text::LockPinMenuItem);
     m_lockPanel->retranslate(language);
+    set(m_settingsAction, Text::SettingsCaption);
     for (auto [a, N] :
          std::initializer_list<std::pair<QAction *, Text>>{{m_newToolAction, Text::NewFile},
                                                            {m_openToolAction, Text::OpenFile},
@@ -485,8 +516,10 @@ void MainWindow::retranslate() {
 }
 
 void MainWindow::showBruteForceStatus() {
-    m_bruteForceStatus->setText(QString::fromStdString(
-        bruteForceStatusText(m_app->settings.language, m_app->session.bruteForceSwitch, m_app->settings.mailEnabled)));
+    // A save protects the vault only while both the setting and the File menu switch are on.
+    const bool inForce = m_app->session.bruteForceSwitch && m_app->settings.bruteForceProtection;
+    m_bruteForceStatus->setText(
+        QString::fromStdString(bruteForceStatusText(m_app->settings.language, inForce, m_app->settings.mailEnabled)));
 }
 
 void MainWindow::showFormatStatus() {

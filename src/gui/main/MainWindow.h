@@ -2,11 +2,13 @@
 
 #include "app/Application.h"
 #include "gui/login/SequenceRecorderDialog.h"
+#include "app/SettingsEditor.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -24,6 +26,7 @@ class NewPasswordDialog;
 class RunInputBlock;
 class ScreenLock;
 class QtPrompter;
+class SettingsDialog;
 class VaultView;
 
 // The main window: the vault view (groups and items) beside the item editor, with the menus, the tool bar and the
@@ -54,6 +57,14 @@ public:
 
     // The screen lock; its settingsChanged() restarts the lock timers after the lock settings changed.
     ScreenLock &screenLock() { return *m_screenLock; }
+    // Opens the settings window modally, on page when given, else on the page it showed last. On OK its values are
+    // taken, shown and written to the settings file.
+    void openSettings(std::optional<SettingsPage> page = std::nullopt);
+
+signals:
+    // The settings window was confirmed: its values are in force (the lock timers restart from them). Emitted after
+    // the status panels were set and before the language is applied and the file written.
+    void settingsCommitted();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,6 +89,8 @@ private:
     // The format of the open vault (the one a save proposes).
     void showFormatStatus();
     void showStealthStatus();
+    // The settings window's OK, after its values were taken: the panels, the lock timers, the language.
+    void settingsCommittedSteps();
     // Runs a file command after the field being edited has committed.
     void fileCommand(const std::function<void()> &command);
     // The lock panel takes the place of the vault (hidden, out of the focus chain), the menus but Help and the tool
@@ -116,6 +129,8 @@ private:
     QAction *m_renameItemAction;
     QAction *m_sortItemsAction;
     QMenu *m_settingsMenu;
+    QAction *m_settingsAction;
+    SettingsDialog *m_settingsDialog = nullptr; // made at its first opening, then kept with its page
     QMenu *m_languageMenu;
     QAction *m_dutchAction;
     QAction *m_englishAction;
