@@ -4,10 +4,12 @@
 #include "app/Diagnostics.h"
 #include "app/FileCommands.h"
 #include "app/Prompter.h"
+#include "app/SafeMailer.h"
 #include "app/Settings.h"
 #include "platform/ClipboardPort.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
+#include "platform/MailSender.h"
 #include "platform/SecretStore.h"
 #include "vault/Vault.h"
 
@@ -26,6 +28,7 @@ struct AppPorts {
     std::vector<std::string> arguments; // the command line
     Prompter *prompter = nullptr;       // scripted answers in tests; the window's own dialogs otherwise
     HttpClient *http = nullptr;         // the breach service; none: every check ends "not tested"
+    MailSender *mail = nullptr;         // mails saved vaults to the safe; none: every such mail fails
 };
 
 // Everything the program holds while it runs, and its start-up and close sequences. The windows show this state
@@ -40,6 +43,7 @@ public:
     Diagnostics diagnostics;
     ClipboardTimer clipboardTimer;
     FileCommands files;
+    SafeMailer safeMail;
 
     // Called when the settings changed as a whole (defaults at start, the settings file read): the windows take
     // the language, the sort modes and the protection switch from them.

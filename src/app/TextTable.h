@@ -349,7 +349,13 @@ inline constexpr int C_UK = 2000;
     X(PwnedUntestedHint, 51)                                                                                           \
     X(PwnedReportCaption, 52)                                                                                          \
     X(ExcludeCharactersCaption, 53)                                                                                    \
-    X(KeyboardSizeCaption, 54)
+    X(KeyboardSizeCaption, 54)                                                                                         \
+    /* Mailing saved vaults to the safe: missing addresses, and why a send failed. */                                  \
+    X(SafeMailNoAddresses, 55)                                                                                         \
+    X(SafeMailNotEncrypted, 56)                                                                                        \
+    X(SafeMailUntrusted, 57)                                                                                           \
+    X(SafeMailRefused, 58)                                                                                             \
+    X(SafeMailNoConnection, 59)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;
