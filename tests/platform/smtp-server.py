@@ -19,10 +19,12 @@ import json
 import os
 import ssl
 import sys
+import warnings
 from email import message_from_bytes, policy
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
+warnings.simplefilter("ignore", DeprecationWarning)  # aiosmtpd's own use of its old names
 cert, key, folder, user, password = sys.argv[1:6]
 counter = [0]
 
