@@ -5,10 +5,12 @@
 #include "app/FileCommands.h"
 #include "app/LoginCommand.h"
 #include "app/Prompter.h"
+#include "app/SafeMailer.h"
 #include "app/Settings.h"
 #include "platform/ClipboardPort.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
+#include "platform/MailSender.h"
 #include "platform/SecretStore.h"
 #include "vault/Vault.h"
 
@@ -28,6 +30,7 @@ struct AppPorts {
     Prompter *prompter = nullptr;       // scripted answers in tests; the window's own dialogs otherwise
     HttpClient *http = nullptr;         // the breach service and the login's address check; none: every check
                                         // ends "not tested", every address counts as unreachable
+    MailSender *mail = nullptr;         // mails saved vaults to the safe; none: every such mail fails
     LoginPorts login{};                 // synthetic input, windows, waits, browser; incomplete: no login
 };
 
@@ -44,6 +47,7 @@ public:
     ClipboardTimer clipboardTimer;
     FileCommands files;
     LoginCommand login;
+    SafeMailer safeMail;
 
     // Called when the settings changed as a whole (defaults at start, the settings file read): the windows take
     // the language, the sort modes and the protection switch from them.

@@ -148,6 +148,7 @@ bool FileCommands::writeVault(const std::string &name, const MasterPassword &pw)
     m_status.rememberedFile.clear();
     m_prompter.tell(name + " " + std::string(text(m_settings.language, Text::Saved)));
     setTitle(titleFor(name));
+    if (onVaultWritten) onVaultWritten(name);
     return true;
 }
 

@@ -47,6 +47,8 @@ public:
     std::function<void()> onContentReplaced;
     // The title changed.
     std::function<void()> onTitleChanged;
+    // A vault file was written and passed its check (Save, or the save-first question): its path.
+    std::function<void(const std::string &)> onVaultWritten;
     // Back to the demonstration vault, "Rudavadu [new file]", no file. At start (newVault false) readSettings then
     // reads the settings and reopens the last vault, before the sequence logs its end.
     void init(bool newVault, const std::function<void()> &readSettings = {});

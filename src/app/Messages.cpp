@@ -23,6 +23,8 @@ std::string fileErrorText(int language, const Error &error) {
     case ErrorCode::NoConnection: // not a file error; the network's callers word their own
     case ErrorCode::TimedOut:
     case ErrorCode::Untrusted:
+    case ErrorCode::NotEncrypted:
+    case ErrorCode::Refused:
         break;
     }
     return std::string(text(language, Text::NotAVault));

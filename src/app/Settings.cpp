@@ -274,6 +274,7 @@ void readSettingsFrom(const IniFile &ini, Settings &inst, const QDate &today) {
     inst.smtpUser = ini.read(BruteForceSection, "SMTPUser").value_or("");
     inst.safeAddress = ini.read(BruteForceSection, "SafeAddress").value_or("");
     inst.mailFrom = ini.read(BruteForceSection, "MailFrom").value_or("");
+    inst.antiSpam = ini.read(BruteForceSection, "Anti-Spam").value_or("");
     inst.lastFile = ini.read("FILE", "Name").value_or("");
     // The cost of the sealed format can only be raised: a value under the default, or beyond what a file may ask
     // for, is passed over. The program never writes these keys; the user sets them.
@@ -407,6 +408,7 @@ Status writeSettings(const std::string &path, const Settings &inst, SecretStore 
     ini.erase(BruteForceSection, "SMTPPwd41"); // a key of earlier versions
     ini.set(BruteForceSection, "SafeAddress", inst.safeAddress);
     ini.set(BruteForceSection, "MailFrom", inst.mailFrom);
+    ini.set(BruteForceSection, "Anti-Spam", inst.antiSpam);
     ini.set("PWNED", "CheckPwned", boolText(inst.checkPwned));
     ini.set("PWNED", "Host", inst.pwnedHost);
     if (inst.pwnedApiKey.empty() && !inst.unrecoverablePwnedApiKey.empty()) {

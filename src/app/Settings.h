@@ -52,6 +52,7 @@ struct Settings {
     std::string smtpUser;
     std::string safeAddress; // the mailbox saved vaults are mailed to; empty: nothing is mailed
     std::string mailFrom;    // the sender of those mails; empty: nothing is mailed
+    std::string antiSpam;    // the daily count of those mails in its stored form (protection/SafeMail.h)
     Secret smtpPassword;
     // The stored form of an SMTP password that could not be recovered in this run (no keyring this session, a lost
     // key file). It is written back unchanged while smtpPassword stays empty, so that a session without the keyring

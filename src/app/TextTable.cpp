@@ -492,6 +492,18 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::BrowseButton, "...", "..."},
     // The name a screen reader gives the tree of topics.
     {Text::SettingsTree, "Onderwerpen", "Topics"},
+    {Text::SafeMailNoAddresses,
+     "Opgeslagen bestanden worden niet naar de kluis gemaild zolang het afzenderadres of het kluisadres niet is "
+     "ingevuld (Instellingen, SMTP).",
+     "Saved files are not mailed to the safe while the sender address or the safe address is empty (Settings, "
+     "SMTP)."},
+    {Text::SafeMailNotEncrypted,
+     "De mailserver biedt geen versleutelde verbinding (STARTTLS): er is niets verzonden, ook het wachtwoord niet.",
+     "The mail server offers no encrypted connection (STARTTLS): nothing was sent, not even the password."},
+    {Text::SafeMailUntrusted, "Het certificaat van de mailserver wordt niet vertrouwd: %1",
+     "The mail server's certificate is not trusted: %1"},
+    {Text::SafeMailRefused, "De mailserver weigerde: %1", "The mail server refused: %1"},
+    {Text::SafeMailNoConnection, "Geen verbinding met de mailserver: %1", "No connection with the mail server: %1"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

@@ -400,7 +400,13 @@ inline constexpr int C_UK = 2000;
     X(SmtpPasswordLabel, 98)                                                                                           \
     X(SecondsLabel, 99)                                                                                                \
     X(BrowseButton, 100)                                                                                               \
-    X(SettingsTree, 101)
+    X(SettingsTree, 101)                                                                                               \
+    /* Mailing saved vaults to the safe: missing addresses, and why a send failed. */                                  \
+    X(SafeMailNoAddresses, 102)                                                                                        \
+    X(SafeMailNotEncrypted, 103)                                                                                       \
+    X(SafeMailUntrusted, 104)                                                                                          \
+    X(SafeMailRefused, 105)                                                                                            \
+    X(SafeMailNoConnection, 106)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -18,6 +18,8 @@ enum class ErrorCode {
     NoConnection,   // a server could not be reached (name not resolved, refused, connection or TLS handshake failed)
     TimedOut,       // a server did not answer in time
     Untrusted,      // a server's certificate is not trusted for its name
+    NotEncrypted,   // a server offers no encrypted connection, so nothing was said to it
+    Refused,        // a server refused the login, the sender or the recipient
 };
 
 struct Error {

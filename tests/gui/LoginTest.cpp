@@ -37,6 +37,7 @@ protected:
                                                        {"rudavadu"},
                                                        &prompter,
                                                        &http,
+                                                       nullptr,
                                                        {&input, &windows, &sleeper, &browser}});
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStarted(); }, 10000));

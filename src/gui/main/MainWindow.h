@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Application.h"
-#include "gui/login/SequenceRecorderDialog.h"
 #include "app/SettingsEditor.h"
+#include "gui/login/SequenceRecorderDialog.h"
 
 #include <QMainWindow>
 

@@ -136,7 +136,7 @@ TEST_F(SettingsTest, FreshFileHasEveryKeyInWriteOrder) {
                              "[USERKEYS]\nKey[1]=.com\nKey[2]=.eud\nKey[3]=.nl\nKey[4]=@gmail.com\n"
                              "Key[5]=@outlook.com\nKey[6]=@yahoo.com\n\n"
                              "[BRUTE FORCE PROTECTION]\nBfp=0\nBfpAantal=\nMail=0\nSMTPHost=\nSMTPPort=25\n"
-                             "SMTPUser=\nSMTPPwd=\nSafeAddress=\nMailFrom=\n\n"
+                             "SMTPUser=\nSMTPPwd=\nSafeAddress=\nMailFrom=\nAnti-Spam=\n\n"
                              "[PWNED]\nCheckPwned=-1\nHost=haveibeenpwned.com\nApiKey=\n\n"
                              "[BACKUP]\nAuto_Backup=-1\n\n"
                              "[LOGIN]\nBrowser=\n\n"
@@ -179,6 +179,7 @@ TEST_P(SettingsRoundTrip, ReadsBackWhatItWroteWithoutThePasswordInTheClear) {
     out.smtpPort = "587";
     out.smtpUser = "an@voorbeeld.nl";
     out.smtpPassword = Secret(password);
+    out.antiSpam = "1D1M1F";
     out.checkPwned = out.makeBackups = false;
     out.pwnedHost = "127.0.0.1:8443";
     const std::string apiKey = "0123456789abcdef0123456789abcdef";
@@ -218,6 +219,7 @@ TEST_P(SettingsRoundTrip, ReadsBackWhatItWroteWithoutThePasswordInTheClear) {
     EXPECT_EQ(in.smtpPort, out.smtpPort);
     EXPECT_EQ(in.smtpUser, out.smtpUser);
     EXPECT_EQ(in.smtpPassword.reveal(), password);
+    EXPECT_EQ(in.antiSpam, out.antiSpam);
     EXPECT_EQ(in.checkPwned, out.checkPwned);
     EXPECT_EQ(in.pwnedHost, out.pwnedHost);
     EXPECT_EQ(in.pwnedApiKey.reveal(), apiKey);
