@@ -223,6 +223,7 @@ void MainWindow::createMenus() {
     m_englishAction = action(m_languageMenu, "englishAction", [this] { setLanguage(C_UK); });
     m_dutchAction->setCheckable(true);
     m_englishAction->setCheckable(true);
+    m_settingsAction = action(m_settingsMenu, "settingsAction", [this] { openSettings(); });
     m_settingsMenu->addSeparator();
     m_lockAction = action(m_settingsMenu, "lockAction", [this] {
         m_itemEditor->commitPendingEdit();
@@ -230,7 +231,6 @@ void MainWindow::createMenus() {
     });
     m_lockAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     m_lockPinAction = action(m_settingsMenu, "lockPinAction", [this] { m_screenLock->changePin(); });
-    m_settingsAction = action(m_settingsMenu, "settingsAction", [this] { openSettings(); });
 }
 
 void MainWindow::createToolBar() {
