@@ -39,7 +39,7 @@ printf '<Group>\r\t<Name: Web>\r\t<Item>\r\t\t<Name: Standaard>\r\t\t<URL: %s>\r
 printf '%s\n' "$password" | "$cli" import "$tmp/vault.txt" "$tmp/$vault" >/dev/null || fail "could not write the vault"
 
 run_program() { # STEALTH: the program started with that stealth mode; the vault reopened
-    printf '[FILE]\nName=%s\n\n[TIME]\nSleep=5000\n\n[MODUS]\nSMode=0\n\n[STEALTH]\nStealthMode=%s\n\n[LOGIN]\nBrowser=%s\n' \
+    printf '[FILE]\nName=%s\n\n[TIME]\nSleep=8000\n\n[MODUS]\nSMode=0\n\n[STEALTH]\nStealthMode=%s\n\n[LOGIN]\nBrowser=%s\n' \
         "$tmp/$vault" "$1" "$here/../e2e/browser.sh" >"$XDG_CONFIG_HOME/Rudavadu/Rudavadu.cfg"
     "$bin" >>"$tmp/program.log" 2>&1 &
     program=$!
