@@ -48,7 +48,7 @@ run_program() { # STEALTH: the program started with that stealth mode; the vault
 stop_program() {
     kill "$program" 2>/dev/null
     wait "$program" 2>/dev/null
-    pkill -f -- "$tmp/rudavadu-browser" 2>/dev/null
+    pkill -f -- "$tmp/rudavadu-browser" 2>/dev/null || true
 }
 
 drive() { # ARGS of program-login.py
