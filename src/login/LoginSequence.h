@@ -16,7 +16,7 @@ namespace rv {
 //   [MOUSE LEFT ABS (x,y)]                  a left click at a screen point, or REL: in the browser's client area
 //   {0.5 s}                                 a pause: a number of seconds and two unit characters
 // It is parsed into commands "F:URL=", "F:UNM=", "F:EXT=", "F:PWD=" (field), "K:" + the upper-cased key
-// specification, "P:" + the number of the pause.
+// text, "P:" + the number of the pause.
 
 enum class SequenceField { Url, UserName, Extra, Password };
 
@@ -24,7 +24,7 @@ struct SequenceCommand {
     enum class Kind { Field, Key, Pause };
     Kind kind = Kind::Key;
     SequenceField field = SequenceField::Url; // Field only
-    std::string argument;                     // Key: the upper-cased specification; Pause: the number as written
+    std::string argument;                     // Key: the upper-cased key text; Pause: the number as written
     std::size_t position = 0;                 // where the token begins in the text, in characters from 1
     std::string token;                        // the token as written ("[TAB x]"); never holds a field value
 };

@@ -10,9 +10,9 @@ import sys
 
 import pyatspi
 
-spec = importlib.util.spec_from_file_location("drive_lists", os.path.join(os.path.dirname(__file__), "drive-lists.py"))
-lists = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(lists)
+module_spec = importlib.util.spec_from_file_location("drive_lists", os.path.join(os.path.dirname(__file__), "drive-lists.py"))
+lists = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(lists)
 fail, find, wait_for, xdotool, click, entry, ok = (lists.fail, lists.find, lists.wait_for, lists.xdotool, lists.click,
                                                    lists.entry, lists.ok)
 

@@ -5,60 +5,10 @@
 set -uo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    # The program first, then the buses, then the desktop.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s $tmp/program.log ]] && tail -20 "$tmp/program.log" >&2
-    exit 1
-}
-for tool in Xvfb openbox xdotool dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
-done
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (scripts/install-deps.sh)"
-
-export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/run
-mkdir -p "$XDG_CONFIG_HOME/Rudavadu" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+source "$here/desktop.sh"
+start_desktop
 
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || fail "Xvfb did not start"
-exec 3>&-
-display=$(head -1 "$tmp/display")
-export DISPLAY=":$display"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-
-exec 4>"$tmp/bus"
-dbus-daemon --session --nofork --nopidfile --print-address=4 >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $tmp/bus ]] && break; sleep 0.1; done
-[[ -s $tmp/bus ]] || fail "the session bus did not start"
-exec 4>&-
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$tmp/bus")
-export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$tmp/at-spi.log" 2>&1 &
-pids+=($!)
-bus_up=
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 &&
-        bus_up=1 && break
-    sleep 0.1
-done
-[[ -n $bus_up ]] || fail "the accessibility bus did not start"
-
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 "$bin" >"$tmp/program.log" 2>&1 &
 pids+=($!)
 

@@ -14,9 +14,9 @@ import sys
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("drive", os.path.join(here, "drive-lists.py"))
-drive = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(drive)
+module_spec = importlib.util.spec_from_file_location("drive", os.path.join(here, "drive-lists.py"))
+drive = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(drive)
 pyatspi = drive.pyatspi
 
 
