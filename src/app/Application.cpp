@@ -11,11 +11,13 @@
 namespace rv {
 
 Application::Application(const AppPorts &ports, Prompter &prompter)
-    : diagnostics(ports.configFolder), clipboardTimer(ports.clipboard, ports.clock),
+    : m_settingsHttp(ports.http ? std::optional<SettingsHttpClient>(std::in_place, *ports.http, settings)
+                                : std::nullopt),
+      diagnostics(ports.configFolder), clipboardTimer(ports.clipboard, ports.clock),
       files(vault, settings, session, prompter, diagnostics, ports.clock, ports.configFolder),
-      login(ports.login, ports.clipboard, ports.http, settings, diagnostics, prompter),
+      login(ports.login, ports.clipboard, http(), settings, diagnostics, prompter),
       safeMail(settings, session, prompter, ports.clock, ports.mail), m_store(ports.store), m_clock(ports.clock),
-      m_clipboard(ports.clipboard), m_prompter(prompter), m_http(ports.http), m_configFolder(ports.configFolder),
+      m_clipboard(ports.clipboard), m_prompter(prompter), m_configFolder(ports.configFolder),
       m_arguments(ports.arguments) {
     diagnostics.onWriteError = [this](const std::string &error) { m_prompter.tell(error); };
     files.onVaultWritten = [this](const std::string &path) { safeMail.mailSavedVault(path); };

@@ -7,6 +7,7 @@
 #include "app/Prompter.h"
 #include "app/SafeMailer.h"
 #include "app/Settings.h"
+#include "app/SettingsHttpClient.h"
 #include "platform/ClipboardPort.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
@@ -15,6 +16,7 @@
 #include "vault/Vault.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,12 @@ public:
 
     Vault vault;
     Settings settings;
+
+private:
+    // The program's HTTP client with the settings' CA bundle; declared here because the commands below use it.
+    std::optional<SettingsHttpClient> m_settingsHttp;
+
+public:
     SessionState session;
     Diagnostics diagnostics;
     ClipboardTimer clipboardTimer;
@@ -77,7 +85,7 @@ public:
     Clock &clock() { return m_clock; }
     ClipboardPort &clipboard() { return m_clipboard; }
     Prompter &prompter() { return m_prompter; }
-    HttpClient *http() { return m_http; }
+    HttpClient *http() { return m_settingsHttp ? &*m_settingsHttp : nullptr; }
     const std::string &configFolder() const { return m_configFolder; }
 
 private:
@@ -90,7 +98,6 @@ private:
     Clock &m_clock;
     ClipboardPort &m_clipboard;
     Prompter &m_prompter;
-    HttpClient *m_http;
     std::string m_configFolder;
     std::vector<std::string> m_arguments;
     bool m_oldVersionMode = false;

@@ -29,6 +29,7 @@ struct HttpRequest {
     // Set while the request runs: the client gives up soon after (NoConnection), so that a request on another
     // thread need not be waited out.
     const std::atomic<bool> *abandon = nullptr;
+    std::string caBundle; // a file of trusted CA certificates for this request; empty: the client's own choice
 };
 
 struct HttpResponse {

@@ -156,9 +156,12 @@ TEST_F(PasswordTools, BreachButtonGoesThroughItsThreeStates) {
     QTest::mouseClick(pwnedButton(), Qt::RightButton);
     EXPECT_EQ(item().Tag, "2");
     EXPECT_EQ(pwnedButton()->toolTip().toStdString(), uk(Text::PwnedUntestedHint));
+    EXPECT_EQ(http.requests[0].caBundle, "");
+    window->app().settings.caBundle = "/etc/own-ca.pem"; // chosen in the settings while the program runs
     http.answers.push_back(answer(404));
     pwnedButton()->click();
-    EXPECT_EQ(http.requests.size(), 2u);
+    ASSERT_EQ(http.requests.size(), 2u);
+    EXPECT_EQ(http.requests[1].caBundle, "/etc/own-ca.pem");
     EXPECT_EQ(item().Tag, "0");
     EXPECT_EQ(pwnedButton()->toolTip().toStdString(), uk(Text::PwnedOkHint));
     pwnedButton()->click(); // "OK" at the highest message level, no request

@@ -185,6 +185,13 @@ TEST_F(CurlHttpClientTest, UntrustedCertificateIsRefused) {
     const auto r2 = otherCa.get({.url = url("/status/200")});
     ASSERT_FALSE(r2.ok());
     EXPECT_EQ(r2.error().code, ErrorCode::Untrusted) << r2.error().detail;
+
+    // A request's own bundle goes before the client's: the one chosen in the settings while the program runs.
+    for (CurlHttpClient *client : {&systemCas, &otherCa}) {
+        const auto r3 = client->get({.url = url("/status/200"), .caBundle = s_dir->file("ca.pem")});
+        ASSERT_TRUE(r3.ok()) << r3.error().detail;
+        EXPECT_EQ(r3.value().status, 200);
+    }
 }
 
 TEST_F(CurlHttpClientTest, ClosedPortAndSlowServerFail) {

@@ -109,7 +109,8 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!m_options.caBundle.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, m_options.caBundle.c_str());
+    const std::string &caBundle = !request.caBundle.empty() ? request.caBundle : m_options.caBundle;
+    if (!caBundle.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, caBundle.c_str());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
