@@ -1,17 +1,14 @@
 #include "login/LoginRun.h"
 #include "platform/curl/CurlHttpClient.h"
 
+#include "support/LocalServers.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,42 +17,23 @@
 namespace rv {
 namespace {
 
-// A port on which nothing listens: bound once by us and let go.
-int closedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using test::closedPort;
 
 // The address check through the real HTTP client against a plain HTTP server started here.
 class CheckUrlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ::setenv("no_proxy", "127.0.0.1,localhost", 1); // the proxy of the environment is not ours to test
-        s_server = std::make_unique<QProcess>();
-        s_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        s_server->start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(RV_HTTPS_SERVER), "--plain"});
-        while (!s_server->canReadLine() && s_server->waitForReadyRead(30000)) {
-        }
-        s_port = QByteArray(s_server->readLine()).trimmed().toInt();
+        s_server = std::make_unique<test::LocalServer>(QStringLiteral(RV_HTTPS_SERVER), QStringList{"--plain"});
+        s_port = s_server->port();
     }
-    static void TearDownTestSuite() {
-        s_server->kill();
-        s_server->waitForFinished();
-        s_server.reset();
-    }
+    static void TearDownTestSuite() { s_server.reset(); }
     void SetUp() override { ASSERT_GT(s_port, 0) << "the test server did not start"; }
 
     static std::string at(const std::string &path) { return "127.0.0.1:" + std::to_string(s_port) + path; }
 
     CurlHttpClient http;
-    static inline std::unique_ptr<QProcess> s_server;
+    static inline std::unique_ptr<test::LocalServer> s_server;
     static inline int s_port = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "passwords/BreachCheck.h"
 #include "passwords/PwnedReport.h"
 
+#include "support/LocalServers.h"
 #include "support/TempDir.h"
 
 #include <QByteArray>
@@ -12,11 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -25,32 +21,7 @@ namespace rv {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool run(const QString &program, const QStringList &args, const QString &folder) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString() << ": "
-                      << p.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
-
-// A port on which nothing listens: bound once by us and let go.
-int closedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using test::closedPort;
 
 // One HTTPS server for the whole suite, with a certificate for localhost and 127.0.0.1 from a CA made here.
 class CurlHttpClientTest : public ::testing::Test {
@@ -58,38 +29,14 @@ protected:
     static void SetUpTestSuite() {
         s_dir = std::make_unique<test::TempDir>();
         const QString dir = QString::fromStdString(s_dir->path());
-        test::writeFile(s_dir->file("server.ext"), "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
-                                                   "basicConstraints=CA:FALSE\n");
-        const QString openssl = QStringLiteral("openssl");
-        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-        if (!run(openssl,
-                 QStringList{"req", "-x509"} + ec +
-                     QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Rudavadu Test CA"},
-                 dir) ||
-            !run(openssl,
-                 QStringList{"req"} + ec +
-                     QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
-                 dir) ||
-            !run(openssl,
-                 {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                  "server.pem", "-days", "2", "-extfile", "server.ext"},
-                 dir))
-            return;
-        s_server = std::make_unique<QProcess>();
-        s_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        s_server->start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(RV_HTTPS_SERVER), dir + "/server.pem", dir + "/server.key",
-                         QStringLiteral(RV_TEST_DATA "/pwned/multi-breach.json")});
-        while (!s_server->canReadLine() && s_server->waitForReadyRead(30000)) {
-        }
-        s_port = QByteArray(s_server->readLine()).trimmed().toInt();
+        if (!test::makeTestCertificates(dir)) return;
+        s_server = std::make_unique<test::LocalServer>(
+            QStringLiteral(RV_HTTPS_SERVER), QStringList{dir + "/server.pem", dir + "/server.key",
+                                                         QStringLiteral(RV_TEST_DATA "/pwned/multi-breach.json")});
+        s_port = s_server->port();
     }
 
     static void TearDownTestSuite() {
-        if (s_server) {
-            s_server->kill();
-            s_server->waitForFinished();
-        }
         s_server.reset();
         s_dir.reset();
     }
@@ -104,7 +51,7 @@ protected:
     static CurlHttpClient trusting() { return CurlHttpClient({.caBundle = s_dir->file("ca.pem")}); }
 
     static inline std::unique_ptr<test::TempDir> s_dir;
-    static inline std::unique_ptr<QProcess> s_server;
+    static inline std::unique_ptr<test::LocalServer> s_server;
     static inline int s_port = 0;
 };
 
@@ -177,10 +124,10 @@ TEST_F(CurlHttpClientTest, UntrustedCertificateIsRefused) {
     // A CA bundle that holds another CA only.
     const std::string other = s_dir->file("other");
     std::filesystem::create_directories(other);
-    ASSERT_TRUE(run("openssl",
-                    {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                     "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Another CA"},
-                    QString::fromStdString(other)));
+    ASSERT_TRUE(test::runTool("openssl",
+                              {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                               "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Another CA"},
+                              QString::fromStdString(other)));
     CurlHttpClient otherCa({.caBundle = other + "/ca.pem"});
     const auto r2 = otherCa.get({.url = url("/status/200")});
     ASSERT_FALSE(r2.ok());

@@ -2,6 +2,7 @@
 #include "online/News.h"
 #include "platform/curl/CurlHttpClient.h"
 
+#include "support/LocalServers.h"
 #include "support/TempDir.h"
 
 #include <QByteArray>
@@ -9,11 +10,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,41 +21,7 @@ namespace rv {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool run(const QStringList &args, const QString &folder) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "openssl " << args.join(' ').toStdString() << ": " << p.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
-
-// A port on which nothing listens: bound once by us and let go.
-int closedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-std::unique_ptr<QProcess> startServer(const QStringList &args, int &port) {
-    auto server = std::make_unique<QProcess>();
-    server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server->start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(RV_HTTPS_SERVER)} + args);
-    while (!server->canReadLine() && server->waitForReadyRead(30000)) {
-    }
-    port = QByteArray(server->readLine()).trimmed().toInt();
-    return server;
-}
+using test::closedPort;
 
 const std::string NewsNl = "/wp-content/uploads/rudavadu/versie.info.nl.txt";
 const std::string NewsUk = "/wp-content/uploads/rudavadu/versie.info.uk.txt";
@@ -79,33 +41,20 @@ protected:
         test::writeFile(s_dir->file("tls") + NewsNl, "Nieuws over https\r\n");
         // One line in Windows-1252, as the maker's site may keep it.
         test::writeFile(s_dir->file("tls") + NewsUk, "News over https\r\nCaf\xe9\r\n");
-        test::writeFile(s_dir->file("server.ext"), "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
-                                                   "basicConstraints=CA:FALSE\n");
-        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-        if (!run(QStringList{"req", "-x509"} + ec +
-                     QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Rudavadu Test CA"},
-                 dir) ||
-            !run(QStringList{"req"} + ec +
-                     QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
-                 dir) ||
-            !run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                  "server.pem", "-days", "2", "-extfile", "server.ext"},
-                 dir))
-            return;
-        s_plain = startServer({"--plain", dir + "/plain"}, s_plainPort);
-        s_tls = startServer({dir + "/server.pem", dir + "/server.key",
-                             QStringLiteral(RV_TEST_DATA "/pwned/multi-breach.json"), dir + "/tls"},
-                            s_tlsPort);
+        if (!test::makeTestCertificates(dir)) return;
+        s_plain = std::make_unique<test::LocalServer>(QStringLiteral(RV_HTTPS_SERVER),
+                                                      QStringList{"--plain", dir + "/plain"});
+        s_tls = std::make_unique<test::LocalServer>(QStringLiteral(RV_HTTPS_SERVER),
+                                                    QStringList{dir + "/server.pem", dir + "/server.key",
+                                                                QStringLiteral(RV_TEST_DATA "/pwned/multi-breach.json"),
+                                                                dir + "/tls"});
+        s_plainPort = s_plain->port();
+        s_tlsPort = s_tls->port();
     }
 
     static void TearDownTestSuite() {
-        for (auto *server : {&s_plain, &s_tls}) {
-            if (*server) {
-                (*server)->kill();
-                (*server)->waitForFinished();
-            }
-            server->reset();
-        }
+        s_plain.reset();
+        s_tls.reset();
         s_dir.reset();
     }
 
@@ -123,8 +72,8 @@ protected:
     test::TempDir work;
 
     static inline std::unique_ptr<test::TempDir> s_dir;
-    static inline std::unique_ptr<QProcess> s_plain;
-    static inline std::unique_ptr<QProcess> s_tls;
+    static inline std::unique_ptr<test::LocalServer> s_plain;
+    static inline std::unique_ptr<test::LocalServer> s_tls;
     static inline int s_plainPort = 0;
     static inline int s_tlsPort = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "fakes/FakeClock.h"
 #include "fakes/ScriptedPrompter.h"
+#include "support/LocalServers.h"
 #include "support/TempDir.h"
 
 #include <QByteArray>
@@ -22,11 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -35,34 +31,10 @@
 namespace rv {
 namespace {
 
+using test::closedPort;
+
 const std::string SmtpUser = "an@voorbeeld.nl";
 const std::string SmtpPassword = "Zeer$geheim-42";
-
-bool run(const QString &program, const QStringList &args, const QString &folder) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString() << ": "
-                      << p.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
-
-// A port on which nothing listens: bound once by us and let go.
-int closedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 std::string text(Text id) {
     return std::string(rv::text(C_UK, id));
@@ -86,37 +58,16 @@ protected:
         s_dir = std::make_unique<test::TempDir>();
         const QString dir = QString::fromStdString(s_dir->path());
         QDir().mkpath(dir + "/mails");
-        test::writeFile(s_dir->file("server.ext"), "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
-                                                   "basicConstraints=CA:FALSE\n");
-        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-        if (!run("openssl",
-                 QStringList{"req", "-x509"} + ec +
-                     QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Rudavadu Test CA"},
-                 dir) ||
-            !run("openssl",
-                 QStringList{"req"} + ec +
-                     QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
-                 dir) ||
-            !run("openssl",
-                 {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                  "server.pem", "-days", "2", "-extfile", "server.ext"},
-                 dir))
-            return;
-        s_server = std::make_unique<QProcess>();
-        s_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        s_server->start("/usr/bin/python3", {RV_SMTP_SERVER, dir + "/server.pem", dir + "/server.key", dir + "/mails",
-                                             QString::fromStdString(SmtpUser), QString::fromStdString(SmtpPassword)});
-        while (!s_server->canReadLine() && s_server->waitForReadyRead(30000)) {
-        }
-        std::istringstream ports(QByteArray(s_server->readLine()).toStdString());
+        if (!test::makeTestCertificates(dir)) return;
+        s_server = std::make_unique<test::LocalServer>(QStringLiteral(RV_SMTP_SERVER),
+                                                       QStringList{dir + "/server.pem", dir + "/server.key",
+                                                                   dir + "/mails", QString::fromStdString(SmtpUser),
+                                                                   QString::fromStdString(SmtpPassword)});
+        std::istringstream ports(s_server->firstLine());
         ports >> s_startTlsPort >> s_plainPort >> s_implicitPort;
     }
 
     static void TearDownTestSuite() {
-        if (s_server) {
-            s_server->kill();
-            s_server->waitForFinished();
-        }
         s_server.reset();
         s_dir.reset();
     }
@@ -197,7 +148,7 @@ protected:
     SafeMailer mailer{inst, status, prompter, clock, &sender};
 
     static inline std::unique_ptr<test::TempDir> s_dir;
-    static inline std::unique_ptr<QProcess> s_server;
+    static inline std::unique_ptr<test::LocalServer> s_server;
     static inline int s_startTlsPort = 0, s_plainPort = 0, s_implicitPort = 0;
 };
 

@@ -1,9 +1,10 @@
 #include "platform/curl/CurlHttpClient.h"
 
+#include "platform/curl/CurlSupport.h"
+
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 namespace rv {
 
@@ -35,39 +36,12 @@ bool holdsLineBreak(const std::string &s) {
     return s.find_first_of("\r\n") != std::string::npos;
 }
 
-struct EasyDeleter {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
-};
-struct ListDeleter {
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
-};
-
-Error transferError(CURLcode code, const char *message) {
-    const std::string detail = message[0] != '\0' ? std::string(message) : std::string(curl_easy_strerror(code));
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return fail(ErrorCode::TimedOut, detail);
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return fail(ErrorCode::Untrusted, detail);
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return fail(ErrorCode::BadInput, detail);
-    default:
-        return fail(ErrorCode::NoConnection, detail);
-    }
-}
-
 } // namespace
 
 CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
 
 CurlHttpClient::CurlHttpClient(Options options) : m_options(std::move(options)) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl::initOnce();
 }
 
 Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
@@ -75,7 +49,7 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
     if (request.followRedirects && !request.headers.empty())
         return fail(ErrorCode::BadInput, "headers on a request that follows redirects");
     if (holdsLineBreak(request.userAgent)) return fail(ErrorCode::BadInput, "a line break in the user agent");
-    std::unique_ptr<curl_slist, ListDeleter> headers;
+    curl::List headers;
     std::vector<HttpHeader> all = request.headers;
     if (request.noCache) {
         all.push_back({"Cache-Control", Secret(std::string("no-cache"))});
@@ -92,7 +66,7 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
         headers.reset(grown);
     }
 
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    curl::Easy curl(curl_easy_init());
     if (!curl) return fail(ErrorCode::NoConnection, "libcurl cannot start");
     CURL *c = curl.get();
     Body body;
@@ -126,7 +100,7 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest &request) {
 
     const CURLcode code = curl_easy_perform(c);
     if (body.tooLarge) return fail(ErrorCode::BadInput, "the answer is longer than " + std::to_string(body.limit));
-    if (code != CURLE_OK) return transferError(code, message);
+    if (code != CURLE_OK) return curl::transferError(code, curl::errorDetail(code, message));
 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

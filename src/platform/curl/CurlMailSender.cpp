@@ -1,28 +1,23 @@
 #include "platform/curl/CurlMailSender.h"
 
+#include "platform/curl/CurlSupport.h"
+
 #include <curl/curl.h>
 
 #include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 namespace rv {
 
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
-};
-struct ListDeleter {
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
-};
 struct MimeDeleter {
     void operator()(curl_mime *m) const { curl_mime_free(m); }
 };
-using List = std::unique_ptr<curl_slist, ListDeleter>;
+using curl::List;
 
 bool append(List &list, const std::string &line) {
     curl_slist *grown = curl_slist_append(list.get(), line.c_str());
@@ -72,30 +67,19 @@ std::string dateHeader() {
 }
 
 Error transferError(CURLcode code, const char *message) {
-    const std::string detail = message[0] != '\0' ? std::string(message) : std::string(curl_easy_strerror(code));
+    const std::string detail = curl::errorDetail(code, message);
     switch (code) {
     case CURLE_USE_SSL_FAILED:
         return fail(ErrorCode::NotEncrypted, "the server offers no STARTTLS");
     case CURLE_LOGIN_DENIED:
         return fail(ErrorCode::Refused, detail);
-    case CURLE_OPERATION_TIMEDOUT:
-        return fail(ErrorCode::TimedOut, detail);
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return fail(ErrorCode::Untrusted, detail);
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return fail(ErrorCode::BadInput, detail);
     case CURLE_SEND_ERROR:
         // libcurl reports a refused MAIL FROM or RCPT TO as a send error, naming the command.
         if (detail.starts_with("MAIL failed") || detail.starts_with("RCPT failed"))
             return fail(ErrorCode::Refused, detail);
         return fail(ErrorCode::NoConnection, detail);
     default:
-        return fail(ErrorCode::NoConnection, detail);
+        return curl::transferError(code, detail);
     }
 }
 
@@ -104,8 +88,7 @@ Error transferError(CURLcode code, const char *message) {
 CurlMailSender::CurlMailSender() : CurlMailSender(Options{}) {}
 
 CurlMailSender::CurlMailSender(Options options) : m_options(std::move(options)) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl::initOnce();
 }
 
 Status CurlMailSender::send(const MailServer &server, const MailMessage &message) {
@@ -119,7 +102,7 @@ Status CurlMailSender::send(const MailServer &server, const MailMessage &message
     if (name.empty() || holdsControl(name) || name.find_first_of("\"\\/") != std::string::npos)
         return fail(ErrorCode::BadInput, "not a plain file name for the attachment");
 
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    curl::Easy curl(curl_easy_init());
     if (!curl) return fail(ErrorCode::NoConnection, "libcurl cannot start");
     CURL *c = curl.get();
 
