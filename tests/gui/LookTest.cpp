@@ -149,6 +149,8 @@ TEST_F(Look, ToolBarIconsAreScalableDrawingsOfTheirOwnWithoutAnIconTheme) {
             EXPECT_FALSE(samePixels(icon.pixmap(QSize(24, 24), QIcon::Normal).toImage(),
                                     icon.pixmap(QSize(24, 24), QIcon::Disabled).toImage()));
         }
+        // The program's own icon comes with it too.
+        EXPECT_EQ(programIcon().pixmap(QSize(64, 64)).width(), 64);
         // The menu items of the same commands show the same icons.
         EXPECT_EQ(newAction()->icon().cacheKey(), newToolAction()->icon().cacheKey());
         EXPECT_EQ(deleteItemAction()->icon().cacheKey(), deleteItemToolAction()->icon().cacheKey());

@@ -63,6 +63,7 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     m_centralStack->addWidget(splitter);
     m_centralStack->addWidget(m_lockPanel);
     setCentralWidget(m_centralStack);
+    m_centralStack->setContentsMargins(6, 0, 6, 0); // the lists and fields keep off the window's edges
 
     m_screenLock = std::make_unique<ScreenLock>(*m_app);
     m_screenLock->onLockChanged = [this](bool locked) { showLocked(locked); };
@@ -273,6 +274,8 @@ void MainWindow::createStatusBar() {
     m_bruteForceStatus = label("bruteForceStatus");
     m_dateStatus = label("dateStatus");
     m_formatStatus = label("formatStatus");
+    for (QLabel *panel : {m_stealthStatus, m_bruteForceStatus, m_formatStatus})
+        panel->setIndent(6); // the texts keep off the window's edge and each other
     m_stealthStatus->setFixedWidth(150);
     m_bruteForceStatus->setFixedWidth(250);
     m_dateStatus->setMinimumWidth(150);
