@@ -280,6 +280,12 @@ TEST_F(Look, StateColoursReadOnLightAndDarkPalettes) {
         auto *breach = child<QToolButton>("pwnedButton");
         const QColor page = paintedBackground(breach->parentWidget());
         EXPECT_GE(contrastRatio(glyphColour(breach->icon(), page), page), 3.0);
+
+        // The eye of the password dialogs' fields, drawn in the text colour, on the field.
+        auto *eye = window->findChild<QToolButton *>(QStringLiteral("eyeButton"));
+        ASSERT_NE(eye, nullptr);
+        const QColor field = palette.color(QPalette::Base);
+        EXPECT_GE(contrastRatio(glyphColour(eye->icon(), field), field), 3.0);
     }
 }
 
