@@ -7,6 +7,8 @@ PACKAGES=(
     cmake ninja-build pkg-config g++ ccache clang-format
     # libraries
     qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev libcurl4-openssl-dev libsodium-dev
+    # Qt's SVG icon engine and image plugin: the tool bar's icons and the flags are SVG drawings
+    libqt6svg6
     libx11-dev libxtst-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev time

@@ -7,6 +7,7 @@
 #include "vault/RecordText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -89,6 +90,12 @@ protected:
     }
 
     bool modified() const { return window->windowTitle().endsWith("*]"); }
+
+    // The hue of the expiry date's colour (0 red, 300 magenta), or -1 while it has the palette's own text colour.
+    int dateHue() const {
+        const QColor c = expiryDateLabel()->palette().color(QPalette::WindowText);
+        return c == QApplication::palette().color(QPalette::WindowText) ? -1 : c.toHsv().hue();
+    }
 
     // Moves the focus into a field and out again to the item list, as a click would.
     void visit(QWidget *field, const std::function<void()> &typeText = {}) {
@@ -318,28 +325,24 @@ TEST_F(VaultScreen, APasswordWaitingOnTheClipboardLeavesWithTheProgram) {
 TEST_F(VaultScreen, ExpiryDatesAreColouredAndReportedOncePerLoadedVault) {
     struct Case {
         const char *group, *item;
-        const char *colour; // in the label's style sheet, or "" for black and regular
+        int hue; // of the bold date: 0 red, 300 magenta; -1 for the palette's own colour and regular
         std::optional<Text> message;
     };
     for (const Case g :
-         {Case{"Bank", "Login", "#ff00ff", Text::DateAlmostExpired}, Case{"Bank", "Sparen", "", std::nullopt},
-          Case{"Mail", "Login", "#ff0000", Text::DateExpired},
-          Case{"Mail", "archief", "#ff00ff", Text::DateAlmostExpired}, Case{"Werk", "Intranet", "", std::nullopt}}) {
+         {Case{"Bank", "Login", 300, Text::DateAlmostExpired}, Case{"Bank", "Sparen", -1, std::nullopt},
+          Case{"Mail", "Login", 0, Text::DateExpired}, Case{"Mail", "archief", 300, Text::DateAlmostExpired},
+          Case{"Werk", "Intranet", -1, std::nullopt}}) {
         SCOPED_TRACE(std::string(g.group) + "/" + g.item);
         prompter.messages.clear();
         pick(g.group, g.item);
-        const QString css = expiryDateLabel()->styleSheet();
-        if (*g.colour == 0) {
-            EXPECT_TRUE(css.isEmpty()) << css.toStdString();
-        } else {
-            EXPECT_TRUE(css.contains(g.colour) && css.contains("bold")) << css.toStdString();
-        }
+        EXPECT_EQ(dateHue(), g.hue);
+        EXPECT_EQ(expiryDateLabel()->font().bold(), g.hue >= 0);
         EXPECT_EQ(prompter.messages, g.message ? std::vector<std::string>{uk(*g.message)} : std::vector<std::string>{});
     }
     prompter.messages.clear();
     pick("Mail", "Login");
     EXPECT_TRUE(prompter.messages.empty()) << "the second time without a message";
-    EXPECT_TRUE(expiryDateLabel()->styleSheet().contains("#ff0000"));
+    EXPECT_EQ(dateHue(), 0);
     EXPECT_EQ(expiryDateLabel()->text(), QString::fromStdString(dateText(item("Mail", "Login").expiryDate)));
 }
 
@@ -360,7 +363,7 @@ TEST_F(VaultScreen, DateChooserAndDeleteDate) {
     deleteDateButton()->click();
     EXPECT_EQ(prompter.questions.back().text, "Weet u zeker dat u de datum wilt weghalen?");
     EXPECT_EQ(item("Werk", "Intranet").expiryDate, 0);
-    EXPECT_TRUE(expiryDateLabel()->styleSheet().isEmpty());
+    EXPECT_EQ(dateHue(), -1);
 }
 
 TEST_F(VaultScreen, DroppingAnItemOnAnotherGroupMovesIt) {

@@ -100,6 +100,10 @@ bool InputFields::eventFilter(QObject *object, QEvent *event) {
     case QEvent::FocusIn:
         if (field->edit != m_active) enter(*field);
         break;
+    case QEvent::PaletteChange:
+        // The drawn eye in the text colour of the new palette (the desktop turned light or dark).
+        if (field->eyeButton) field->eyeButton->setIcon(eyeIcon(field->edit->palette().color(QPalette::Text)));
+        break;
     case QEvent::FocusOut: {
         // Losing the focus to another window (the keyboard, a message) is no leaving of the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -4,6 +4,7 @@
 #include "app/ScreenLock.h"
 #include "app/TextTable.h"
 #include "app/Title.h"
+#include "gui/Icons.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
@@ -21,11 +22,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -35,34 +34,6 @@ namespace {
 
 QString hint(int language, Text id) {
     return QString::fromStdString(removeAmpersands(text(language, id)));
-}
-
-// The flag of a language command: in colour for the language in use, greyed for the other.
-QIcon flagIcon(bool dutch, bool active) {
-    QPixmap image(24, 16);
-    QPainter p(&image);
-    if (dutch) {
-        p.fillRect(0, 0, 24, 6, QColor(174, 28, 40));
-        p.fillRect(0, 5, 24, 6, Qt::white);
-        p.fillRect(0, 11, 24, 5, QColor(33, 70, 139));
-    } else {
-        p.fillRect(0, 0, 24, 16, QColor(1, 33, 105));
-        p.setPen(QPen(Qt::white, 4));
-        p.drawLine(0, 0, 24, 16);
-        p.drawLine(0, 16, 24, 0);
-        p.setPen(QPen(QColor(200, 16, 46), 1.5));
-        p.drawLine(0, 0, 24, 16);
-        p.drawLine(0, 16, 24, 0);
-        p.fillRect(9, 0, 6, 16, Qt::white);
-        p.fillRect(0, 5, 24, 6, Qt::white);
-        p.fillRect(10, 0, 4, 16, QColor(200, 16, 46));
-        p.fillRect(0, 6, 24, 4, QColor(200, 16, 46));
-    }
-    p.end();
-    if (active) return QIcon(image);
-    QIcon grey;
-    grey.addPixmap(QIcon(image).pixmap(24, 16, QIcon::Disabled));
-    return grey;
 }
 
 } // namespace
@@ -92,6 +63,7 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     m_centralStack->addWidget(splitter);
     m_centralStack->addWidget(m_lockPanel);
     setCentralWidget(m_centralStack);
+    m_centralStack->setContentsMargins(6, 0, 6, 0); // the lists and fields keep off the window's edges
 
     m_screenLock = std::make_unique<ScreenLock>(*m_app);
     m_screenLock->onLockChanged = [this](bool locked) { showLocked(locked); };
@@ -238,45 +210,58 @@ void MainWindow::createToolBar() {
     m_mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
     m_mainToolBar->setMovable(false);
     // A tool button runs its command itself, also while its menu item is disabled.
-    const auto button = [this](QStyle::StandardPixmap image, const char *name, std::function<void()> command) {
-        QAction *a = m_mainToolBar->addAction(style()->standardIcon(image), QString());
+    const auto button = [this](const QIcon &icon, const char *name, std::function<void()> command) {
+        QAction *a = m_mainToolBar->addAction(icon, QString());
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, std::move(command));
         return a;
     };
     const auto via = [](QAction *menu) { return [menu] { menu->trigger(); }; };
-    m_newToolAction = button(QStyle::SP_FileIcon, "newToolAction", via(m_newAction));
-    m_openToolAction = button(QStyle::SP_DialogOpenButton, "openToolAction", via(m_openAction));
-    m_saveToolAction = button(QStyle::SP_DialogSaveButton, "saveToolAction", via(m_saveAction));
+    m_newToolAction = button(commandIcon(QStringLiteral("document-new")), "newToolAction", via(m_newAction));
+    m_openToolAction = button(commandIcon(QStringLiteral("document-open")), "openToolAction", via(m_openAction));
+    m_saveToolAction = button(commandIcon(QStringLiteral("document-save")), "saveToolAction", via(m_saveAction));
     m_mainToolBar->addSeparator();
     m_addGroupToolAction =
-        button(QStyle::SP_FileDialogNewFolder, "addGroupToolAction", [this] { m_vaultView->addGroup(); });
-    m_deleteGroupToolAction =
-        button(QStyle::SP_TrashIcon, "deleteGroupToolAction", [this] { m_vaultView->deleteGroup(); });
-    m_renameGroupToolAction =
-        button(QStyle::SP_FileDialogDetailedView, "renameGroupToolAction", [this] { m_vaultView->renameGroup(); });
-    m_sortGroupsToolAction = button(QStyle::SP_FileDialogListView, "sortGroupsToolAction", [this] {
+        button(commandIcon(QStringLiteral("folder-new")), "addGroupToolAction", [this] { m_vaultView->addGroup(); });
+    m_deleteGroupToolAction = button(commandIcon(QStringLiteral("edit-delete")), "deleteGroupToolAction",
+                                     [this] { m_vaultView->deleteGroup(); });
+    m_renameGroupToolAction = button(commandIcon(QStringLiteral("edit-rename")), "renameGroupToolAction",
+                                     [this] { m_vaultView->renameGroup(); });
+    m_sortGroupsToolAction = button(commandIcon(QStringLiteral("view-sort-ascending")), "sortGroupsToolAction", [this] {
         m_vaultView->setGroupsSorted(!m_app->settings.groupsSorted);
         updateActionState();
     });
     m_mainToolBar->addSeparator();
     m_addItemToolAction =
-        button(QStyle::SP_FileDialogNewFolder, "addItemToolAction", [this] { m_vaultView->addItem(); });
-    m_deleteItemToolAction =
-        button(QStyle::SP_TrashIcon, "deleteItemToolAction", [this] { m_vaultView->deleteItem(); });
-    m_renameItemToolAction =
-        button(QStyle::SP_FileDialogDetailedView, "renameItemToolAction", [this] { m_vaultView->renameItem(); });
-    m_sortItemsToolAction = button(QStyle::SP_FileDialogListView, "sortItemsToolAction", [this] {
+        button(commandIcon(QStringLiteral("list-add")), "addItemToolAction", [this] { m_vaultView->addItem(); });
+    m_deleteItemToolAction = button(commandIcon(QStringLiteral("list-remove")), "deleteItemToolAction",
+                                    [this] { m_vaultView->deleteItem(); });
+    m_renameItemToolAction = button(commandIcon(QStringLiteral("edit-rename")), "renameItemToolAction",
+                                    [this] { m_vaultView->renameItem(); });
+    m_sortItemsToolAction = button(commandIcon(QStringLiteral("view-sort-ascending")), "sortItemsToolAction", [this] {
         m_vaultView->setItemsSorted(!m_app->settings.itemsSorted);
         updateActionState();
     });
     m_mainToolBar->addSeparator();
-    m_dutchToolAction = button(QStyle::SP_CustomBase, "dutchToolAction", [this] { setLanguage(C_NL); });
-    m_englishToolAction = button(QStyle::SP_CustomBase, "englishToolAction", [this] { setLanguage(C_UK); });
+    m_dutchToolAction = button(flagIcon(true, true), "dutchToolAction", [this] { setLanguage(C_NL); });
+    m_englishToolAction = button(flagIcon(false, false), "englishToolAction", [this] { setLanguage(C_UK); });
     m_mainToolBar->addSeparator();
-    m_exitToolAction = button(QStyle::SP_DialogCloseButton, "exitToolAction", [this] { close(); });
+    m_exitToolAction = button(commandIcon(QStringLiteral("application-exit")), "exitToolAction", [this] { close(); });
     m_sortGroupsToolAction->setCheckable(true);
     m_sortItemsToolAction->setCheckable(true);
+    // The menu items of the same commands show the same icons (the sort items keep their check mark alone).
+    for (auto [menu, tool] :
+         std::initializer_list<std::pair<QAction *, QAction *>>{{m_newAction, m_newToolAction},
+                                                                {m_openAction, m_openToolAction},
+                                                                {m_saveAction, m_saveToolAction},
+                                                                {m_addGroupAction, m_addGroupToolAction},
+                                                                {m_deleteGroupAction, m_deleteGroupToolAction},
+                                                                {m_renameGroupAction, m_renameGroupToolAction},
+                                                                {m_addItemAction, m_addItemToolAction},
+                                                                {m_deleteItemAction, m_deleteItemToolAction},
+                                                                {m_renameItemAction, m_renameItemToolAction},
+                                                                {m_exitAction, m_exitToolAction}})
+        menu->setIcon(tool->icon());
 }
 
 void MainWindow::createStatusBar() {
@@ -289,6 +274,8 @@ void MainWindow::createStatusBar() {
     m_bruteForceStatus = label("bruteForceStatus");
     m_dateStatus = label("dateStatus");
     m_formatStatus = label("formatStatus");
+    for (QLabel *panel : {m_stealthStatus, m_bruteForceStatus, m_formatStatus})
+        panel->setIndent(6); // the texts keep off the window's edge and each other
     m_stealthStatus->setFixedWidth(150);
     m_bruteForceStatus->setFixedWidth(250);
     m_dateStatus->setMinimumWidth(150);

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Messages.h"
 #include "app/TextTable.h"
+#include "gui/StateColours.h"
 #include "gui/UiText.h"
 #include "gui/passwords/ExcludedCharactersDialog.h"
 #include "gui/passwords/PwnedReportDialog.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 namespace rv {
@@ -30,13 +32,15 @@ QToolButton *button(QWidget *owner, const char *name, const QString &text) {
     return b;
 }
 
-// The glyphs of the breach button: a green tick (not found), a red cross (found), a grey question mark (not tested).
-QIcon breachIcon(int state) {
+// The glyphs of the breach button: a green tick (not found), a red cross (found), a grey question mark (not tested),
+// each in a shade that stands out from the window's colours.
+QIcon breachIcon(int state, const QColor &window) {
     QPixmap image(24, 24);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = state == 0 ? QColor(0, 150, 0) : state == 1 ? QColor(200, 0, 0) : QColor(128, 128, 128);
+    const QColor wanted = state == 0 ? QColor(0, 150, 0) : state == 1 ? QColor(200, 0, 0) : QColor(128, 128, 128);
+    const QColor colour = readableOnWindow(wanted, window, 3.0);
     p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
     if (state == 0) {
         p.drawLine(5, 13, 10, 18);
@@ -82,6 +86,9 @@ PasswordTools::PasswordTools(Application &app, QWidget *page, QLineEdit *userNam
 }
 
 bool PasswordTools::eventFilter(QObject *object, QEvent *event) {
+    // A new palette (the desktop turned light or dark): the glyph in a shade for it, once every widget has it.
+    if (object == m_breachButton && event->type() == QEvent::PaletteChange)
+        QTimer::singleShot(0, this, [this] { showBreachState(m_breachState); });
     if (object == m_breachButton && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton && m_breachButton->isEnabled())
         resetBreachState();
@@ -113,15 +120,18 @@ void PasswordTools::chooseExcludedCharacters() {
 
 void PasswordTools::showStrength() {
     const int score = passwordStrength(m_passwordField->text().toStdString());
+    // The score's own colour behind black or white text, whichever reads on it: the same in a light and a dark palette.
+    const QColor background = QColor(QRgb(strengthColour(score)));
     QPalette palette = m_strengthLabel->palette();
-    palette.setColor(QPalette::Window, QColor(QRgb(strengthColour(score))));
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, textColourOn(background));
     m_strengthLabel->setPalette(palette);
     m_strengthLabel->setText(QString::number(score * 5) + QLatin1Char('%'));
 }
 
 void PasswordTools::showBreachState(int state) {
     m_breachState = state;
-    m_breachButton->setIcon(breachIcon(state));
+    m_breachButton->setIcon(breachIcon(state, m_breachButton->palette().color(QPalette::Window)));
     const Text hint = state == 0 ? Text::PwnedOkHint : state == 1 ? Text::PwnedFoundHint : Text::PwnedUntestedHint;
     m_breachButton->setToolTip(uiText(m_app.settings.language, hint));
     m_breachButton->setAccessibleName(m_breachButton->toolTip());

@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/TextTable.h"
 #include "base/Dates.h"
+#include "gui/StateColours.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/InputFields.h"
 #include "gui/login/LoginSequenceDialog.h"
@@ -25,6 +26,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -195,6 +197,30 @@ void ItemEditor::resizeEvent(QResizeEvent *event) {
     relayout(event->size().height());
 }
 
+void ItemEditor::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    // Once every widget has taken the new palette.
+    if (event->type() == QEvent::PaletteChange) QTimer::singleShot(0, this, [this] { showExpiryState(m_expiryShown); });
+}
+
+void ItemEditor::showExpiryState(ExpiryState state) {
+    m_expiryShown = state;
+    if (state == ExpiryState::NoDate || state == ExpiryState::NotDue) {
+        // Plain text in the palette's own colour.
+        m_expiryDateLabel->setPalette(QPalette());
+        m_expiryDateLabel->setFont(QFont());
+        return;
+    }
+    // Red when past, magenta when near, bold; darker on a light window and lighter on a dark one.
+    const QColor wanted = state == ExpiryState::Expired ? QColor(0xff, 0x00, 0x00) : QColor(0xff, 0x00, 0xff);
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, readableOnWindow(wanted, this->palette().color(QPalette::Window), 4.5));
+    m_expiryDateLabel->setPalette(palette);
+    QFont bold;
+    bold.setBold(true);
+    m_expiryDateLabel->setFont(bold);
+}
+
 std::string ItemEditor::text(Text id) const {
     return std::string(rv::text(m_app.settings.language, id));
 }
@@ -285,7 +311,7 @@ void ItemEditor::clearFields(bool enabled) {
     m_tools->showItem(nullptr);
     if (!enabled) {
         m_expiryDateLabel->clear();
-        m_expiryDateLabel->setStyleSheet(QString());
+        showExpiryState(ExpiryState::NoDate);
     }
     setEnabled(enabled);
 }
@@ -524,19 +550,15 @@ void ItemEditor::editLoginSequence() {
 
 void ItemEditor::checkExpiry() {
     const QString label = m_expiryDateLabel->text();
-    const auto colour = [this](const char *css) { m_expiryDateLabel->setStyleSheet(QString::fromLatin1(css)); };
     if (label == noDate() || label.isEmpty()) {
-        colour("");
+        showExpiryState(ExpiryState::NoDate);
         return;
     }
     const QDate today = m_app.clock().now().date();
     const double D = parseDate(label.toStdString()).value_or(0);
     const ExpiryState state = expiryState(D, today);
-    if (state == ExpiryState::NoDate || state == ExpiryState::NotDue) {
-        colour("");
-        return;
-    }
-    colour(state == ExpiryState::Expired ? "color: #ff0000; font-weight: bold;" : "color: #ff00ff; font-weight: bold;");
+    showExpiryState(state);
+    if (state == ExpiryState::NoDate || state == ExpiryState::NotDue) return;
     // The label shows the item's own date: both callers have just filled it from the item or written it back.
     if (Item *item = m_currentItem ? m_currentItem() : nullptr)
         if (const auto due = dueExpiryNotice(*item, today, m_app.settings.expiryMessages))

@@ -4,6 +4,7 @@
 #include "gui/dialogs/InputHooks.h"
 #include "gui/login/SequenceRecorderDialog.h"
 #include "gui/vault/ClipboardNotice.h"
+#include "vault/VaultEditing.h"
 
 #include <QWidget>
 
@@ -82,6 +83,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A new palette (the desktop turned light or dark) gives the expiry date a colour that reads on it.
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
@@ -89,6 +92,8 @@ private:
     void connectFields();
     void clearFields(bool enabled);
     void checkExpiry();
+    // Colours the expiry date for its state, readable on the palette in use.
+    void showExpiryState(ExpiryState state);
     void chooseExpiryDate();
     void deleteExpiryDate();
     void togglePasswordShown();
@@ -141,6 +146,7 @@ private:
     RecorderPorts m_recorderPorts;
     QLabel *m_expiryCaption;
     QLabel *m_expiryDateLabel;
+    ExpiryState m_expiryShown = ExpiryState::NoDate;
     QToolButton *m_chooseDateButton;
     QToolButton *m_deleteDateButton;
     QLabel *m_notesLabel;
