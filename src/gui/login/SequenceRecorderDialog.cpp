@@ -36,6 +36,16 @@ bool startsWith(const std::string &s, std::string_view prefix) {
 
 constexpr std::chrono::milliseconds BrowserWait{2500};
 
+// The processing of a recording writes its trace to the debug file.
+class DebugTrace : public RecordingTrace {
+public:
+    explicit DebugTrace(Diagnostics &diagnostics) : m_diagnostics(diagnostics) {}
+    void trace(std::string_view origin, std::string_view line) override { m_diagnostics.debugEntry(origin, line); }
+
+private:
+    Diagnostics &m_diagnostics;
+};
+
 } // namespace
 
 SequenceRecorderDialog::SequenceRecorderDialog(Application &app, const RecorderPorts &ports,
@@ -247,7 +257,8 @@ void SequenceRecorderDialog::stop(bool escape) {
     }
     const int language = m_app.settings.language;
     m_startStopButton->setText(uiText(language, Text::RecorderStart));
-    m_recording.process(m_lines);
+    DebugTrace trace(m_app.diagnostics);
+    m_recording.process(m_lines, m_app.diagnostics.debugging ? &trace : nullptr);
     showCommands();
     if (m_minimiseBox->isChecked()) {
         showNormal();
