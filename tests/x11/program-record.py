@@ -3,11 +3,13 @@
 local site, and a login with the recorded sequence. See program-record.sh.
 
 Usage: program-record.py SITE_LOG VAULT_FILE_NAME PASSWORD
-RV_BROWSERS is the start of the command line of every browser the program opened."""
+RV_BROWSERS is the start of the command line of every browser the program opened, RV_PROGRAM the program's process
+id."""
 
 import importlib.util
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -19,6 +21,7 @@ drive = login.drive
 pyatspi = drive.pyatspi
 wait_for, find, click, xdotool, fail, ok = drive.wait_for, drive.find, drive.click, drive.xdotool, drive.fail, drive.ok
 
+FIELD, PAUSE = 0, 1  # the editor's choices
 USER = "rec.user"
 PASSWORD = 'Rec|~@"{}<>9'
 
@@ -43,7 +46,7 @@ def dialog(name):
 def button(window, name):
     return wait_for(f"the button {name!r}",
                     lambda: find_where(lambda o: o.name == name and o.getRole() in (
-                        pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON), root=window))
+                        pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX), root=window))
 
 
 def press(window, name):
@@ -81,29 +84,19 @@ def select(window, list_name, line):
     fail(f"no line {line!r} in the list {list_name!r}")
 
 
-def choose(window, combo_name, entry_name):
-    """Opens the drop-down list by mouse and takes the entry by keyboard: Down to it, Return."""
-    combo = wait_for(f"the choice {combo_name!r}", lambda: find(pyatspi.ROLE_COMBO_BOX, combo_name, root=window))
+def choose(window, which, entry_name):
+    """Opens the window's drop-down choice number which (0 the first) by mouse and takes the entry by keyboard: Down
+    to it, Return. A choice is named after what it shows."""
+    combo = wait_for("the choice", lambda: pyatspi.findAllDescendants(
+        window, lambda o: o.getRole() == pyatspi.ROLE_COMBO_BOX)[which])
     click(combo)
-    entries = wait_for(f"the entries of {combo_name!r}",
-                       lambda: (e := find_where(lambda o: o.name == entry_name and o.getRole() in (
-                           pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_TABLE_CELL))) and e.parent)
-    names = drive.children(entries)
-    current = next((i for i in range(entries.childCount)
-                    if entries.getChildAtIndex(i).getState().contains(pyatspi.STATE_SELECTED)), 0)
-    target = names.index(entry_name)
-    for _ in range(target - current):
+    popup = wait_for("the drop-down list", lambda: combo.childCount > 0 and combo.getChildAtIndex(0).getState(
+    ).contains(pyatspi.STATE_SHOWING) and combo.getChildAtIndex(0))
+    names = drive.children(popup)
+    for _ in range(names.index(entry_name) - names.index(combo.name)):
         xdotool("key", "Down")
     xdotool("key", "Return")
-    wait_for(f"{entry_name!r} chosen in {combo_name!r}", lambda: combo_text(combo) == entry_name)
-
-
-def combo_text(combo):
-    try:
-        return combo.queryText().getText(0, -1)
-    except NotImplementedError:
-        pass
-    return combo.name if combo.childCount == 0 else combo.getChildAtIndex(0).name
+    wait_for(f"{entry_name!r} chosen", lambda: combo.name == entry_name)
 
 
 def text_of(role, name, root=None):
@@ -112,6 +105,13 @@ def text_of(role, name, root=None):
         return None
     t = f.queryText()
     return t.getText(0, t.characterCount)
+
+
+def visible_windows():
+    """The program's windows that are on the screen now."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", os.environ["RV_PROGRAM"]],
+                         capture_output=True, text=True).stdout
+    return set(out.split())
 
 
 def site_events(log, kind):
@@ -142,7 +142,7 @@ def main():
     wizard()
     editor = dialog("Login sequence maken")
     list_is(editor, "Opdrachten", ["<URL>"])
-    choose(editor, "Veld", "Username")
+    choose(editor, FIELD, "Username")
     press(editor, "Voeg toe")
     list_is(editor, "Opdrachten", ["<URL>", "<Username>"])
     press(editor, "Ctrl")
@@ -157,13 +157,13 @@ def main():
     ok("a field and a key with a modifier and a count added")
 
     select(editor, "Opdrachten", "<URL>")
-    choose(editor, "Pauze", "1 s")
+    choose(editor, PAUSE, "1 s")
     press(editor, "Voeg toe voor -->")  # nothing goes before the first command
-    choose(editor, "Pauze", "1 s")
+    choose(editor, PAUSE, "1 s")
     press(editor, "Voeg toe na -->")
     list_is(editor, "Opdrachten", ["<URL>", "{1 s}", "<Username>", "[CTRL+TAB 3]"])
     select(editor, "Opdrachten", "[CTRL+TAB 3]")
-    choose(editor, "Veld", "Password")
+    choose(editor, FIELD, "Password")
     press(editor, "Voeg toe voor -->")
     list_is(editor, "Opdrachten", ["<URL>", "{1 s}", "<Username>", "<Password>", "[CTRL+TAB 3]"])
     wait_for("the sequence text", lambda: text_of(pyatspi.ROLE_TEXT, "Login sequence", root=editor) ==
@@ -184,7 +184,7 @@ def main():
     wizard()
     editor = dialog("Login sequence maken")
     list_is(editor, "Opdrachten", ["<URL>"])
-    choose(editor, "Veld", "Username")
+    choose(editor, FIELD, "Username")
     press(editor, "Voeg toe")
     list_is(editor, "Opdrachten", ["<URL>", "<Username>"])
     xdotool("key", "Escape")
@@ -260,12 +260,19 @@ def main():
     click_command = recorded[1]
     ok(f"recorded a click, the user name, Tab, the password, Enter: {click_command}")
 
-    # Mark the text lines through the context menu.
-    for line, entry in ((f"<{USER}>", "Treat as Username"), (f"<{PASSWORD}>", "Treat as Password")):
+    # Mark the text lines through the context menu (Treat as Username, Treat as Password, Treat as Extra), taken by
+    # keyboard: the password first, while every entry can be taken; then the user name, the first entry.
+    for line, downs in ((f"<{PASSWORD}>", 2), (f"<{USER}>", 1)):
         target = select(recorder, "Record", line)
         drive.move_pointer(*drive.centre(target))
+        before = visible_windows()
         xdotool("click", 3)
-        click(wait_for(f"the menu entry {entry!r}", lambda: find(pyatspi.ROLE_MENU_ITEM, entry)))
+        # The menu is a window of its own, out of reach of the accessibility tree.
+        wait_for("the context menu", lambda: visible_windows() - before)
+        for _ in range(downs):
+            xdotool("key", "Down")
+        xdotool("key", "Return")
+        wait_for("the context menu to close", lambda: not visible_windows() - before)
     expected = ["<URL>", click_command, "<Username>", "[TAB]", "<Password>", "[ENTER]"]
     list_is(recorder, "Record", expected)
     press(recorder, "OK")
@@ -277,21 +284,29 @@ def main():
     list_is(editor, "Commands", expected)
     press(editor, "OK")
     wait_for("the editor to close", lambda: find(pyatspi.ROLE_DIALOG, "Make logon sequence") is None)
-    wait_for("the stored sequence", lambda: text_of(pyatspi.ROLE_TEXT, "Logon sequence") == "".join(expected))
+    wait_for("the stored sequence", lambda: text_of(pyatspi.ROLE_TEXT, "Login sequence") == "".join(expected))
     wait_for("the recorded user name in the item",
              lambda: text_of(pyatspi.ROLE_TEXT, "Username (or email-address)") == USER)
     ok("marked, confirmed, the user name overwritten after the question, the sequence stored")
 
-    # Save, under the same password typed twice.
+    # Save over the vault's file (the file dialog proposes it), under the same password typed twice.
     login.close_browsers()
     wait_for("the main window", lambda: find(pyatspi.ROLE_FRAME, f"Rudavadu [{vault}*]"))
     xdotool("key", "ctrl+s")
+    wait_for("the save dialog", lambda: find(pyatspi.ROLE_DIALOG, "Save As"))
+    xdotool("key", "Return")
+    overwrite = wait_for("the question to replace the file", lambda: (a := find(pyatspi.ROLE_ALERT)) and find(
+        pyatspi.ROLE_PUSH_BUTTON, "Yes", root=a))
+    click(overwrite)
     for name in ("Input password", "Input password again"):
         field = wait_for("the password field " + repr(name), lambda: find(pyatspi.ROLE_PASSWORD_TEXT, name))
         click(field)
         wait_for("the focus in " + repr(name), lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
         xdotool("type", "--delay", 20, password)
     xdotool("key", "Return")
+    saved = wait_for("the message that the vault was saved", lambda: (a := find(pyatspi.ROLE_ALERT, "Rudavadu")) and find_where(
+        lambda o: o.name.endswith(vault + " safed."), root=a) and a)
+    click(find(pyatspi.ROLE_PUSH_BUTTON, "OK", root=saved))
     wait_for("the saved vault", lambda: find(pyatspi.ROLE_FRAME, frame))
     ok("saved")
 

@@ -28,5 +28,5 @@ printf '[FILE]\nName=%s\n\n[TIME]\nSleep=8000\n\n[MODUS]\nSMode=0\n\n[LOGIN]\nBr
 "$bin" >"$tmp/program.log" 2>&1 &
 pids+=($!)
 
-RV_BROWSERS="$tmp/rudavadu-browser" /usr/bin/python3 "$here/program-record.py" "$tmp/site.log" "$vault" "$password" ||
+RV_PROGRAM=$! RV_BROWSERS="$tmp/rudavadu-browser" /usr/bin/python3 "${RV_PROBE:-$here/program-record.py}" "$tmp/site.log" "$vault" "$password" ||
     fail "recording a login and logging in with it"
