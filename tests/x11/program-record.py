@@ -2,7 +2,8 @@
 """Drives the running program: the sequence editor in Dutch, then the recorder in English, a recorded login into the
 local site, and a login with the recorded sequence. See program-record.sh.
 
-Usage: program-record.py SITE_LOG VAULT_FILE_NAME PASSWORD
+Usage: program-record.py SITE_LOG VAULT_FILE_NAME PASSWORD USER ITEM_PASSWORD
+USER and ITEM_PASSWORD are typed into the page while recording (characters of the US keyboard only).
 RV_BROWSERS is the start of the command line of every browser the program opened, RV_PROGRAM the program's process
 id."""
 
@@ -22,8 +23,6 @@ pyatspi = drive.pyatspi
 wait_for, find, click, xdotool, fail, ok = drive.wait_for, drive.find, drive.click, drive.xdotool, drive.fail, drive.ok
 
 FIELD, PAUSE = 0, 1  # the editor's choices
-USER = "rec.user"
-PASSWORD = 'Rec|~@"{}<>9'
 
 
 def find_where(condition, root=None, role=None):
@@ -120,7 +119,8 @@ def site_events(log, kind):
 
 
 def main():
-    log, vault, password = sys.argv[1:4]
+    global USER, PASSWORD
+    log, vault, password, USER, PASSWORD = sys.argv[1:6]
     frame = f"Rudavadu [{vault}]"
 
     prompt = wait_for("the password prompt",

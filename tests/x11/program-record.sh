@@ -26,7 +26,17 @@ printf '[FILE]\nName=%s\n\n[TIME]\nSleep=8000\n\n[MODUS]\nSMode=0\n\n[LOGIN]\nBr
     "$tmp/$vault" "$here/../e2e/browser.sh" >"$XDG_CONFIG_HOME/Rudavadu/Rudavadu.cfg"
 
 "$bin" >"$tmp/program.log" 2>&1 &
-pids+=($!)
+program=$!
+pids+=("$program")
 
-RV_PROGRAM=$! RV_BROWSERS="$tmp/rudavadu-browser" /usr/bin/python3 "${RV_PROBE:-$here/program-record.py}" "$tmp/site.log" "$vault" "$password" ||
-    fail "recording a login and logging in with it"
+user='rec.user'
+pass='Rec|~@"{}<>9'
+RV_PROGRAM=$program RV_BROWSERS="$tmp/rudavadu-browser" /usr/bin/python3 "$here/program-record.py" "$tmp/site.log" "$vault" \
+    "$password" "$user" "$pass" || fail "recording a login and logging in with it"
+
+# The saved file holds the recorded sequence and the marked texts.
+item=$(printf '%s\n' "$password" | "$cli" show "$tmp/$vault" Web Sequence --reveal) || fail "could not read the saved vault"
+grep -Fqx "UserName: $user" <<<"$item" && grep -Fqx "Password: $pass" <<<"$item" &&
+    grep -Eqx 'LoginSequence: <URL>\[MOUSE LEFT REL \([0-9]+, [0-9]+\)\]<Username>\[TAB\]<Password>\[ENTER\]' <<<"$item" ||
+    fail "the saved item is not the recorded one: $(grep -v '^Password' <<<"$item")"
+echo "ok: the saved vault holds the recorded sequence, user name and password"
