@@ -62,7 +62,10 @@ def list_is(window, list_name, expected):
     got = []
 
     def check():
-        got[:] = lines(window, list_name) or []
+        try:
+            got[:] = lines(window, list_name) or []
+        except drive.TRANSIENT_ERRORS:
+            return False
         return got == expected
 
     end = time.monotonic() + drive.TIMEOUT
@@ -86,8 +89,8 @@ def select(window, list_name, line):
 def choose(window, which, entry_name):
     """Opens the window's drop-down choice number which (0 the first) by mouse and takes the entry by keyboard: Down
     to it, Return. A choice is named after what it shows."""
-    combo = wait_for("the choice", lambda: pyatspi.findAllDescendants(
-        window, lambda o: o.getRole() == pyatspi.ROLE_COMBO_BOX)[which])
+    combo = wait_for("the choice", lambda: (c := pyatspi.findAllDescendants(
+        window, lambda o: o.getRole() == pyatspi.ROLE_COMBO_BOX)) and len(c) > which and c[which])
     click(combo)
     popup = wait_for("the drop-down list", lambda: combo.childCount > 0 and combo.getChildAtIndex(0).getState(
     ).contains(pyatspi.STATE_SHOWING) and combo.getChildAtIndex(0))
@@ -119,8 +122,7 @@ def site_events(log, kind):
 
 
 def main():
-    global USER, PASSWORD
-    log, vault, password, USER, PASSWORD = sys.argv[1:6]
+    log, vault, password, user, item_password = sys.argv[1:6]
     frame = f"Rudavadu [{vault}]"
 
     prompt = wait_for("the password prompt",
@@ -242,27 +244,27 @@ def main():
         xdotool("key", "shift")
         time.sleep(0.1)
     posted = len(login.posted(log))
-    xdotool("type", "--delay", 40, USER)
+    xdotool("type", "--delay", 40, user)
     xdotool("key", "Tab")
-    xdotool("type", "--delay", 40, PASSWORD)
+    xdotool("type", "--delay", 40, item_password)
     xdotool("key", "Return")
     got = wait_for("the typed login at the site", lambda: login.posted(log)[posted:])[0]
-    if got != {"user": USER, "password": PASSWORD}:
+    if got != {"user": user, "password": item_password}:
         fail(f"the typing during the recording arrived as user {got['user']!r}, password "
-             f"{'exactly' if got['password'] == PASSWORD else 'WRONG'}")
+             f"{'exactly' if got['password'] == item_password else 'WRONG'}")
     xdotool("key", "Escape")
     recorder = dialog("Sequence Recorder")
     wait_for("the recording to end", lambda: find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=recorder))
     recorded = wait_for("the recorded commands", lambda: lines(recorder, "Record"))
     if (len(recorded) != 6 or recorded[0] != "<URL>" or not re.fullmatch(r"\[MOUSE LEFT REL \(\d+, \d+\)\]", recorded[1])
-            or recorded[2:] != [f"<{USER}>", "[TAB]", f"<{PASSWORD}>", "[ENTER]"]):
+            or recorded[2:] != [f"<{user}>", "[TAB]", f"<{item_password}>", "[ENTER]"]):
         fail(f"the recorder shows {recorded}")
     click_command = recorded[1]
     ok(f"recorded a click, the user name, Tab, the password, Enter: {click_command}")
 
     # Mark the text lines through the context menu (Treat as Username, Treat as Password, Treat as Extra), taken by
     # keyboard: the password first, while every entry can be taken; then the user name, the first entry.
-    for line, downs in ((f"<{PASSWORD}>", 2), (f"<{USER}>", 1)):
+    for line, downs in ((f"<{item_password}>", 2), (f"<{user}>", 1)):
         target = select(recorder, "Record", line)
         drive.move_pointer(*drive.centre(target))
         before = visible_windows()
@@ -277,7 +279,7 @@ def main():
     list_is(recorder, "Record", expected)
     press(recorder, "OK")
     question = wait_for("the question to overwrite the user name", lambda: find(pyatspi.ROLE_ALERT, "QUESTION"))
-    if find(pyatspi.ROLE_LABEL, f"Username already filled. Overwrite with {USER}?", root=question) is None:
+    if find(pyatspi.ROLE_LABEL, f"Username already filled. Overwrite with {user}?", root=question) is None:
         fail("the question does not offer the recorded user name")
     click(wait_for("the Yes button", lambda: find(pyatspi.ROLE_PUSH_BUTTON, "Yes", root=question)))
     editor = dialog("Make logon sequence")
@@ -286,7 +288,7 @@ def main():
     wait_for("the editor to close", lambda: find(pyatspi.ROLE_DIALOG, "Make logon sequence") is None)
     wait_for("the stored sequence", lambda: text_of(pyatspi.ROLE_TEXT, "Login sequence") == "".join(expected))
     wait_for("the recorded user name in the item",
-             lambda: text_of(pyatspi.ROLE_TEXT, "Username (or email-address)") == USER)
+             lambda: text_of(pyatspi.ROLE_TEXT, "Username (or email-address)") == user)
     ok("marked, confirmed, the user name overwritten after the question, the sequence stored")
 
     # Save over the vault's file (the file dialog proposes it), under the same password typed twice.
@@ -316,9 +318,9 @@ def main():
     drive.move_pointer(*wait_for("a place on screen for the item", lambda: drive.centre(target)))
     xdotool("click", "--repeat", 2, "--delay", 80, 1)
     got = wait_for("the login at the site", lambda: login.posted(log)[posted:], timeout=60)[0]
-    if got != {"user": USER, "password": PASSWORD}:
+    if got != {"user": user, "password": item_password}:
         fail(f"the recorded login arrived as user {got['user']!r}, password "
-             f"{'exactly' if got['password'] == PASSWORD else 'WRONG'}")
+             f"{'exactly' if got['password'] == item_password else 'WRONG'}")
     login.close_browsers()
     ok("the recorded sequence logged in with exactly the recorded user name and password")
 
