@@ -25,7 +25,8 @@ printf '%s\n' "$password" | "$cli" import "$tmp/vault.txt" "$tmp/$vault" >/dev/n
 printf '[FILE]\nName=%s\n\n[TIME]\nSleep=8000\n\n[MODUS]\nSMode=0\n\n[LOGIN]\nBrowser=%s\n' \
     "$tmp/$vault" "$here/../e2e/browser.sh" >"$XDG_CONFIG_HOME/Rudavadu/Rudavadu.cfg"
 
-"$bin" >"$tmp/program.log" 2>&1 &
+# With its debug trace on: the recording's processing writes its steps there, never what was typed.
+"$bin" -debug >"$tmp/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 
@@ -40,3 +41,10 @@ grep -Fqx "UserName: $user" <<<"$item" && grep -Fqx "Password: $pass" <<<"$item"
     grep -Eqx 'LoginSequence: <URL>\[MOUSE LEFT REL \([0-9]+, [0-9]+\)\]<Username>\[TAB\]<Password>\[ENTER\]' <<<"$item" ||
     fail "the saved item is not the recorded one: $(grep -v '^Password' <<<"$item")"
 echo "ok: the saved vault holds the recorded sequence, user name and password"
+
+debug=$XDG_CONFIG_HOME/Rudavadu/Rudavadu.debug
+grep -q ': VerwerkOpname: Lus afgesloten\. opdracht=\[ENTER\]$' "$debug" && grep -q ': VerwerkOpname: AddText=\*\*\*$' "$debug" ||
+    fail "the debug trace holds no processing of the recording"
+grep -F ': VerwerkOpname: ' "$debug" | grep -Fq -e "$user" -e "$pass" && fail "the recording's trace shows typed text"
+grep -Fq -- "$pass" "$debug" && fail "the debug trace shows the password"
+echo "ok: the debug trace shows the recording's processing, and never the typed texts"
