@@ -78,9 +78,25 @@ const char *namedKey(int code) {
 
 const char *MarkCommands[] = {"<Username>", "<Password>", "<Extra>"};
 
+constexpr std::string_view TraceOrigin = "VerwerkOpname";
+constexpr std::string_view Masked = "***";
+
+// A command as the trace shows it: never a typed character or text.
+std::string traced(const std::string &command) {
+    return !command.empty() && command.front() == '<' ? std::string(Masked) : command;
+}
+
+// What a key gives as the trace shows it: a named key as it is, the character(s) of a key never.
+std::string tracedKey(const std::string &pending, bool character) {
+    return character && !pending.empty() ? std::string(Masked) : pending;
+}
+
 } // namespace
 
-std::vector<std::string> recordedTokens(const std::vector<std::string> &lines) {
+std::vector<std::string> recordedTokens(const std::vector<std::string> &lines, RecordingTrace *trace) {
+    const auto note = [trace](const std::string &line) {
+        if (trace) trace->trace(TraceOrigin, line);
+    };
     bool control = false, shift = false, alt = false, character = false;
     std::string pending;
     std::vector<std::string> out;
@@ -127,9 +143,12 @@ std::vector<std::string> recordedTokens(const std::vector<std::string> &lines) {
                 } else {
                     pending = keyCharacters(line, *code);
                     character = true;
+                    note("DOWN: ELSE: h=" + tracedKey(pending, character));
                 }
+                note("DOWN: AFTER CASE: h=" + tracedKey(pending, character));
             } else if (at(R, 3, "UP")) {
                 if (!pending.empty()) {
+                    note("UP: 2e IF: h=" + tracedKey(pending, character));
                     if (character)
                         out.push_back("<" + (shift ? upper(pending) : pending) + ">");
                     else
@@ -165,18 +184,27 @@ void Recording::clear() {
         m.reset();
 }
 
-void Recording::process(const std::vector<std::string> &lines) {
+void Recording::process(const std::vector<std::string> &lines, RecordingTrace *trace) {
+    const auto note = [trace](const std::string &line) {
+        if (trace) trace->trace(TraceOrigin, line);
+    };
     clear();
-    const std::vector<std::string> tokens = recordedTokens(lines);
+    std::vector<std::string> tokens = recordedTokens(lines, trace);
+    for (size_t i = 0; i < tokens.size(); ++i)
+        note("OpnameTmp[" + std::to_string(i) + "]=" + traced(tokens[i]));
     m_commands.emplace_back("<URL>");
     m_text.push_back(false);
     std::string text;
     int repeat = 1;
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    size_t i = 0;
+    for (; i < tokens.size(); ++i) {
         const std::string &token = tokens[i];
         const bool last = i + 1 == tokens.size();
+        note("Lus: i=" + std::to_string(i));
+        note("Lus: opdracht=" + traced(token));
         if (token.front() == '<') {
             text += token.substr(1, token.size() - 2);
+            note("AddText=" + std::string(Masked));
             if (last || tokens[i + 1].front() != '<') {
                 m_commands.push_back("<" + text + ">");
                 m_text.push_back(true);
@@ -191,6 +219,11 @@ void Recording::process(const std::vector<std::string> &lines) {
             repeat = 1;
         }
     }
+    note("Lus afgesloten. i=" + std::to_string(i));
+    note("Lus afgesloten. opdracht=" + (tokens.empty() ? std::string() : traced(tokens.back())));
+    wipe(text);
+    for (auto &t : tokens)
+        wipe(t); // typed text
 }
 
 std::string Recording::sequence() const {

@@ -9,13 +9,21 @@
 
 namespace rv {
 
+// Where processing a recording writes its trace while debugging (the debug file). No line given to it holds a typed
+// character or a text line: "***" stands in their place.
+class RecordingTrace {
+public:
+    virtual ~RecordingTrace() = default;
+    virtual void trace(std::string_view origin, std::string_view line) = 0;
+};
+
 // The commands one recorded input line gives on its own (first pass): a typed character as "<c>" (upper case while
 // Shift is held), a named key as "[TAB]" with its modifiers, a released mouse button as "[MOUSE LEFT REL (x, y)]" or
 // "[MOUSE RIGHT ABS(x, y)]". The lines are those of an InputRecorder. A key gives its command when a key is released
 // after it, so a held, repeating key gives one; of two overlapping character keys the one pressed last survives.
 // Lines that give nothing (button-down, double-click, middle button, wheel, keys that type nothing, modifiers, lines
 // that cannot be read) are passed over.
-std::vector<std::string> recordedTokens(const std::vector<std::string> &lines);
+std::vector<std::string> recordedTokens(const std::vector<std::string> &lines, RecordingTrace *trace = nullptr);
 
 // The key event of a recorded line ("Keydown: Keycode=27; ..."); nothing for other lines.
 struct RecordedKey {
@@ -32,8 +40,9 @@ class Recording {
 public:
     enum class Mark { UserName, Password, Extra };
 
-    // Processes the lines of a recording, replacing what there was (marks included).
-    void process(const std::vector<std::string> &lines);
+    // Processes the lines of a recording, replacing what there was (marks included). With a trace, its steps are
+    // written there under the name "VerwerkOpname".
+    void process(const std::vector<std::string> &lines, RecordingTrace *trace = nullptr);
     void clear();
 
     const std::vector<std::string> &commands() const { return m_commands; }

@@ -7,9 +7,14 @@ output, then one line per event:
   armed             a Shift key press reached the user name field (the page asks /armed once per page): keys
                     typed now arrive. Right after a navigation chromium may still drop keys for a moment after
                     "ready"; a test that types on its own presses Shift until "armed" comes.
+  place X Y W H     where the user name field's centre is on the screen (X, Y), in a browser window of W x H;
+                    said when the page has loaded and again whenever the window changes size
   posted {JSON}     a login arrived: {"user": ..., "password": ...}, exactly as posted (UTF-8)
 
   login-site.py [--record FILE]     FILE also gets each login as a JSON line
+
+The page at /?tall has tall fields, for tests that click into them: a few pixels of browser bar more or less still
+hit the field.
 
 After a login the form is served again, so one browser can log in many times.
 """
@@ -18,7 +23,7 @@ import json
 import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs
+from urllib.parse import parse_qs, urlsplit
 
 PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Login</title></head>
@@ -40,7 +45,16 @@ PAGE = """<!DOCTYPE html>
       setTimeout(ready, 50);
     }
   }
+  // The field's place on the screen; the browser's bars are above the page.
+  function place() {
+    const r = document.getElementById("user").getBoundingClientRect();
+    const x = Math.round(window.screenX + (window.outerWidth - window.innerWidth) / 2 + r.left + r.width / 2);
+    const y = Math.round(window.screenY + window.outerHeight - window.innerHeight + r.top + r.height / 2);
+    fetch(`/place?x=${x}&y=${y}&w=${window.outerWidth}&h=${window.outerHeight}`, {cache: "no-store"});
+  }
   window.addEventListener("load", ready);
+  window.addEventListener("load", place);
+  window.addEventListener("resize", place);
   let armed = false;
   document.getElementById("user").addEventListener("keydown", (event) => {
     if (event.key === "Shift" && !armed) {
@@ -51,6 +65,7 @@ PAGE = """<!DOCTYPE html>
 </script>
 </body></html>
 """.encode("utf-8")
+TALL_PAGE = PAGE.replace(b"<title>", b"<style>input { height: 120px; font-size: 30px; }</style><title>")
 
 lock = threading.Lock()
 record = None
@@ -75,13 +90,17 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def do_GET(self):
-        path = self.path.split("?")[0]
+        path, query = urlsplit(self.path)[2:4]
         if path == "/":
-            self.answer(200, PAGE)
+            self.answer(200, TALL_PAGE if query == "tall" else PAGE)
             say("served")
         elif path == "/ready":
             self.answer(204)
             say("ready")
+        elif path == "/place":
+            self.answer(204)
+            at = parse_qs(query)
+            say("place " + " ".join(str(round(float(at.get(k, ["0"])[0]))) for k in ("x", "y", "w", "h")))
         elif path == "/armed":
             self.answer(204)
             say("armed")

@@ -31,7 +31,12 @@ public:
         waits.push_back(duration);
         if (duringWait) duringWait();
     }
-    WindowId activeWindow() override { return BrowserWindow; }
+    WindowId activeWindow() override {
+        if (activeWindows.empty()) return BrowserWindow;
+        const WindowId w = activeWindows.front();
+        if (activeWindows.size() > 1) activeWindows.erase(activeWindows.begin());
+        return w;
+    }
     Status showMaximised(WindowId window) override {
         maximised.push_back(window);
         return success();
@@ -44,6 +49,7 @@ public:
     std::vector<std::chrono::milliseconds> waits;
     std::vector<WindowId> maximised;
     std::function<void()> duringWait;
+    std::vector<WindowId> activeWindows; // the active window at each look, the last one staying; else the browser
 };
 
 // The main window in English with a vault of one item chosen, and the recorder's ports as fakes.

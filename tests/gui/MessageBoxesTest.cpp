@@ -1,7 +1,10 @@
 #include "gui/dialogs/MessageBoxes.h"
 
 #include "ModalAnswer.h"
+#include "app/Diagnostics.h"
 #include "app/TextTable.h"
+#include "gui/dialogs/NewPasswordDialog.h"
+#include "gui/dialogs/QtPrompter.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -118,6 +121,45 @@ private slots:
         QCOMPARE(icon, QMessageBox::Question);
         QCOMPARE(defaultText, no);
         QVERIFY(noIsEscape);
+    }
+
+    // A window of its own that stays on top (the recorder) would hide a question shown over the main window.
+    void thePrompterAsksOverTheOpenModalWindow() {
+        rv::NewPasswordDialog passwords;
+        rv::QtPrompter prompter(&m_window, passwords);
+        rv::Diagnostics diagnostics(QDir::tempPath().toStdString());
+        const int language = rv::C_UK;
+        prompter.attach(language, diagnostics);
+
+        QWidget *toldOver = nullptr;
+        ModalAnswer<QMessageBox> told([&](QMessageBox *box) {
+            toldOver = box->parentWidget();
+            box->accept();
+        });
+        prompter.tell("alone");
+        QVERIFY(told.answered());
+        QCOMPARE(toldOver, &m_window);
+
+        QDialog recorder;
+        recorder.setWindowFlag(Qt::WindowStaysOnTopHint);
+        QWidget *askedOver = nullptr, *toldOverRecorder = nullptr;
+        ModalAnswer<QDialog> open([&](QDialog *d) {
+            ModalAnswer<QMessageBox> asked([&](QMessageBox *box) {
+                askedOver = box->parentWidget();
+                button(box, "Yes")->click();
+            });
+            QVERIFY(prompter.confirm("QUESTION", "Overwrite?"));
+            ModalAnswer<QMessageBox> toldAgain([&](QMessageBox *box) {
+                toldOverRecorder = box->parentWidget();
+                box->accept();
+            });
+            prompter.tell("over the recorder");
+            d->accept();
+        });
+        recorder.exec();
+        QVERIFY(open.answered());
+        QCOMPARE(askedOver, &recorder);
+        QCOMPARE(toldOverRecorder, &recorder);
     }
 };
 

@@ -242,6 +242,34 @@ TEST_F(Recorder, ReadinessModesMinimisingAndAFailedStart) {
     });
 }
 
+TEST_F(Recorder, ASlowBrowserIsWaitedForAndOurOwnWindowIsNeverTheBrowser) {
+    using std::chrono::milliseconds;
+    record("https://x.example", [&](SequenceRecorderDialog *d) {
+        // Not in front after the usual wait: no window yet, then still the recorder, then the browser.
+        desktop.activeWindows = {0, static_cast<WindowId>(d->winId()), FakeDesktop::BrowserWindow};
+        button(d, "startStopButton")->click();
+        EXPECT_EQ(desktop.waits, (std::vector<milliseconds>{milliseconds(2500), milliseconds(250), milliseconds(250)}));
+        EXPECT_EQ(desktop.maximised, std::vector<WindowId>{FakeDesktop::BrowserWindow});
+        EXPECT_EQ(recorder.relativeTo(), FakeDesktop::BrowserWindow);
+        button(d, "startStopButton")->click();
+
+        // A browser that never comes to the front: the wait ends, nothing of ours is maximised, and the clicks are
+        // recorded on the screen.
+        desktop.waits.clear();
+        desktop.maximised.clear();
+        desktop.activeWindows = {static_cast<WindowId>(d->winId())};
+        button(d, "startStopButton")->click();
+        milliseconds waited(0);
+        for (const auto w : desktop.waits)
+            waited += w;
+        EXPECT_EQ(waited, milliseconds(12500));
+        EXPECT_TRUE(desktop.maximised.empty());
+        EXPECT_EQ(recorder.relativeTo(), 0u);
+        EXPECT_TRUE(d->isRecording());
+        button(d, "cancelButton")->click();
+    });
+}
+
 TEST_F(Recorder, CaptionsInDutch) {
     child<QAction>("dutchAction")->trigger();
     record("", [&](SequenceRecorderDialog *d) {

@@ -1,6 +1,8 @@
 # Sourced by the scripts that drive the real program: a private desktop (Xvfb, openbox, a session bus and the
 # accessibility bus) in a temporary home, torn down on exit. After `start_desktop`, DISPLAY and
 # DBUS_SESSION_BUS_ADDRESS point at it, $tmp is the home and `pids` holds what to stop (last started, first stopped).
+# `start_login_site` starts the local login site (tests/e2e/login-site.py): $site is its address, $tmp/site.log
+# gets its events.
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
@@ -56,4 +58,15 @@ start_desktop() {
     done
     [[ -n $up ]] || fail "the accessibility bus did not start"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+}
+
+start_login_site() {
+    # The site: its port on the first line, then one line per event.
+    exec 5< <(exec /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../e2e/login-site.py")
+    pids+=($!)
+    local port
+    read -r -t 20 port <&5 || fail "the login site did not start"
+    cat <&5 >"$tmp/site.log" &
+    pids+=($!)
+    site="http://127.0.0.1:$port/"
 }

@@ -17,13 +17,7 @@ source "$here/desktop.sh"
 command -v chromium >/dev/null || fail "chromium is missing (scripts/install-deps.sh installs it)"
 start_desktop
 
-# The site: its port on the first line, then one line per event.
-exec 5< <(exec /usr/bin/python3 "$here/../e2e/login-site.py")
-pids+=($!)
-read -r -t 20 port <&5 || fail "the login site did not start"
-cat <&5 >"$tmp/site.log" &
-pids+=($!)
-site="http://127.0.0.1:$port/"
+start_login_site
 
 # The vault: group Web with an item for the standard login (a password with characters that trip up fixed key
 # tables) and one with a login sequence: a click into the page, a pause, Tab into the form, the fields.

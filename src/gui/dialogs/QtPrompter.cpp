@@ -25,6 +25,13 @@ QString q(const std::string &s) {
 QtPrompter::QtPrompter(QWidget *window, NewPasswordDialog &newPasswordDialog)
     : m_window(window), m_newPasswordDialog(newPasswordDialog) {}
 
+QWidget *QtPrompter::owner() const {
+    // Under the main window a question could end up hidden: it is minimised while the recorder is open.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && !modal->isMinimized()) return modal;
+    return m_window;
+}
+
 void QtPrompter::attach(const int &language, Diagnostics &diag) {
     m_language = &language;
     m_diag = &diag;
@@ -35,18 +42,18 @@ bool QtPrompter::askLine(const std::string &caption, const std::string &prompt, 
     m_diag->debugEntry("InputForm", "before ShowModal");
     InputHooks hooks = m_inputHooks;
     hooks.debugEntry = [this](const char *origin, const char *message) { m_diag->debugEntry(origin, message); };
-    const bool ok = askInput(m_window, *m_language, q(caption), q(prompt), isMasked, S, hooks);
+    const bool ok = askInput(owner(), *m_language, q(caption), q(prompt), isMasked, S, hooks);
     m_diag->debugEntry("InputForm", "after ShowModal");
     m_diag->debugEntry("InputForm", "Klaar");
     return ok;
 }
 
 void QtPrompter::tell(const std::string &text) {
-    showMessage(m_window, q(text));
+    showMessage(owner(), q(text));
 }
 
 bool QtPrompter::confirm(const std::string &caption, const std::string &question) {
-    return askConfirmation(m_window, *m_language, q(caption), q(question));
+    return askConfirmation(owner(), *m_language, q(caption), q(question));
 }
 
 std::optional<std::string> QtPrompter::askText(const std::string &caption, const std::string &prompt,

@@ -14,7 +14,8 @@ namespace rv {
 class NewPasswordDialog;
 
 // The Prompter of the real windows: message boxes, the input dialog, the new-password dialog and the file dialogs
-// for vault files, all modal on top of the main window and in the current language.
+// for vault files, all modal on top of the main window and in the current language. Messages, questions and the input
+// dialog asked while another modal window is open (the recorder, which stays on top) come on top of that window.
 class QtPrompter : public Prompter {
 public:
     QtPrompter(QWidget *window, NewPasswordDialog &newPasswordDialog);
@@ -40,6 +41,7 @@ public:
 private:
     std::optional<std::string> chooseFile(bool saving, const std::string &folder, const std::string &name);
     bool askLine(const std::string &caption, const std::string &prompt, bool isMasked, QString &S);
+    QWidget *owner() const;
 
     QPointer<QWidget> m_window;
     NewPasswordDialog &m_newPasswordDialog;

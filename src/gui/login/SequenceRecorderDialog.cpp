@@ -35,6 +35,27 @@ bool startsWith(const std::string &s, std::string_view prefix) {
 }
 
 constexpr std::chrono::milliseconds BrowserWait{2500};
+// A browser that starts slowly (a cold start on a busy machine) is not in front after that wait: it gets this much
+// longer, looked for in these steps.
+constexpr std::chrono::milliseconds BrowserLateWait{10000};
+constexpr std::chrono::milliseconds BrowserLookStep{250};
+
+// Whether the window is one of this program's own (the recorder, or a window it minimised).
+bool ownWindow(WindowId window) {
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->internalWinId() && static_cast<WindowId>(w->internalWinId()) == window) return true;
+    return false;
+}
+
+// The processing of a recording writes its trace to the debug file.
+class DebugTrace : public RecordingTrace {
+public:
+    explicit DebugTrace(Diagnostics &diagnostics) : m_diagnostics(diagnostics) {}
+    void trace(std::string_view origin, std::string_view line) override { m_diagnostics.debugEntry(origin, line); }
+
+private:
+    Diagnostics &m_diagnostics;
+};
 
 } // namespace
 
@@ -188,6 +209,15 @@ void SequenceRecorderDialog::start() {
     WindowId browser = 0;
     if (opened && m_ports.windows) {
         browser = m_ports.windows->activeWindow();
+        for (auto waited = std::chrono::milliseconds(0);
+             (!browser || ownWindow(browser)) && m_ports.sleeper && waited < BrowserLateWait;
+             waited += BrowserLookStep) {
+            m_ports.sleeper->sleep(BrowserLookStep);
+            if (!self || m_state != State::Starting) return;
+            browser = m_ports.windows->activeWindow();
+        }
+        // Never this program's own window: without the browser in front the clicks are recorded on the screen.
+        if (ownWindow(browser)) browser = 0;
         if (browser) (void)m_ports.windows->showMaximised(browser);
     }
     const Status started = opened ? m_ports.recorder->start(m_absoluteButton->isChecked() ? 0 : browser,
@@ -247,7 +277,8 @@ void SequenceRecorderDialog::stop(bool escape) {
     }
     const int language = m_app.settings.language;
     m_startStopButton->setText(uiText(language, Text::RecorderStart));
-    m_recording.process(m_lines);
+    DebugTrace trace(m_app.diagnostics);
+    m_recording.process(m_lines, m_app.diagnostics.debugging ? &trace : nullptr);
     showCommands();
     if (m_minimiseBox->isChecked()) {
         showNormal();

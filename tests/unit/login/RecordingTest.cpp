@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace rv {
 namespace {
 
@@ -162,6 +165,101 @@ TEST(RecordingMarks, EachMarkOnceOnTextLinesOnly) {
     EXPECT_TRUE(r.markAvailable(M::UserName));
     EXPECT_FALSE(r.marked(M::Password).has_value());
     EXPECT_EQ(r.unmarkedTextLines(), 3);
+}
+
+// Keeps the trace's lines; every one must come under the processing's own name.
+class KeptTrace : public RecordingTrace {
+public:
+    void trace(std::string_view origin, std::string_view line) override {
+        EXPECT_EQ(origin, "VerwerkOpname");
+        lines.emplace_back(line);
+    }
+    Lines lines;
+};
+
+Lines traceOf(const Lines &raw) {
+    KeptTrace t;
+    Recording r;
+    r.process(raw, &t);
+    return t.lines;
+}
+
+TEST(RecordingTrace, ShowsEveryStepWithTextMasked) {
+    const auto build = [](auto &&f) {
+        Lines l;
+        f(l);
+        return l;
+    };
+    const struct {
+        const char *what;
+        Lines raw;
+        Lines trace;
+    } cases[] = {
+        {"nothing recorded", {}, {"Lus afgesloten. i=0", "Lus afgesloten. opdracht="}},
+        {"a click, a letter, two tabs",
+         build([](Lines &l) { click(l, "left", "rel", 3, 4), typeText(l, "q"), type(l, 9, "\t"), type(l, 9, "\t"); }),
+         {"DOWN: ELSE: h=***",
+          "DOWN: AFTER CASE: h=***",
+          "UP: 2e IF: h=***",
+          "DOWN: AFTER CASE: h=TAB",
+          "UP: 2e IF: h=TAB",
+          "DOWN: AFTER CASE: h=TAB",
+          "UP: 2e IF: h=TAB",
+          "OpnameTmp[0]=[MOUSE LEFT REL (3, 4)]",
+          "OpnameTmp[1]=***",
+          "OpnameTmp[2]=[TAB]",
+          "OpnameTmp[3]=[TAB]",
+          "Lus: i=0",
+          "Lus: opdracht=[MOUSE LEFT REL (3, 4)]",
+          "Lus: i=1",
+          "Lus: opdracht=***",
+          "AddText=***",
+          "Lus: i=2",
+          "Lus: opdracht=[TAB]",
+          "Lus: i=3",
+          "Lus: opdracht=[TAB]",
+          "Lus afgesloten. i=4",
+          "Lus afgesloten. opdracht=[TAB]"}},
+        {"a modifier while a character is pending, a key that types nothing, text last",
+         build([](Lines &l) {
+             l.push_back(down(86, "v")), l.push_back(down(160)), l.push_back(up(86, "v")), l.push_back(up(160));
+             type(l, 20, "");
+         }),
+         {"DOWN: ELSE: h=***", "DOWN: AFTER CASE: h=***", "DOWN: AFTER CASE: h=***", "UP: 2e IF: h=***",
+          "DOWN: ELSE: h=", "DOWN: AFTER CASE: h=", "OpnameTmp[0]=***", "Lus: i=0", "Lus: opdracht=***", "AddText=***",
+          "Lus afgesloten. i=1", "Lus afgesloten. opdracht=***"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(traceOf(c.raw), c.trace) << c.what;
+}
+
+TEST(RecordingTrace, NeverHoldsATypedCharacter) {
+    // A whole login with characters that no trace text uses: none of them may show, in any case.
+    const std::string typed = "jqvy|~@\"{}";
+    Lines raw;
+    click(raw, "left", "abs", 10, 20);
+    typeText(raw, "jqv");
+    type(raw, 9, "\t");
+    raw.push_back(down(160));
+    type(raw, 89, "Y");
+    raw.push_back(up(160));
+    for (char c : std::string("|~@\"{}"))
+        type(raw, 222, std::string(1, c));
+    type(raw, 13, "\r");
+    const Lines trace = traceOf(raw);
+    ASSERT_FALSE(trace.empty());
+    for (const auto &line : trace)
+        for (char c : typed)
+            EXPECT_EQ(
+                line.find_first_of(std::string{c, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))}),
+                std::string::npos)
+                << line;
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "OpnameTmp[0]=[MOUSE LEFT ABS (10, 20)]"), trace.end());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "Lus afgesloten. opdracht=[ENTER]"), trace.end());
+    // Without a trace nothing changes.
+    Recording r;
+    r.process(raw);
+    EXPECT_EQ(r.commands().size(), 6u);
 }
 
 } // namespace
