@@ -4,6 +4,7 @@
 #include "app/ScreenLock.h"
 #include "app/TextTable.h"
 #include "app/Title.h"
+#include "gui/QtTexts.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
@@ -68,6 +69,7 @@ QIcon flagIcon(bool dutch, bool active) {
 } // namespace
 
 MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
+    m_qtTexts = std::make_unique<QtTexts>();
     m_newPasswordDialog = new NewPasswordDialog(this);
     m_qtPrompter = std::make_unique<QtPrompter>(this, *m_newPasswordDialog);
     m_app = std::make_unique<Application>(ports, ports.prompter ? *ports.prompter : *m_qtPrompter);
@@ -451,6 +453,8 @@ void MainWindow::registerRetranslation(std::function<void(int)> window) {
 
 void MainWindow::retranslate() {
     const int language = m_app->settings.language;
+    // Qt's own texts follow the user's language, not the start-up default: an English start loads no Dutch.
+    if (m_app->settingsRead()) m_qtTexts->follow(language);
     const auto set = [language](QAction *a, Text id) { a->setText(uiText(language, id)); };
     const bool dutch = language == C_NL;
     m_dutchAction->setChecked(dutch);
