@@ -38,6 +38,7 @@ using namespace test;
 struct Walk {
     std::map<QString, QString> texts;
     QStringList unnamed;
+    QStringList withoutLabel; // fields that are no label's buddy
 };
 
 // A place that stays the same between the languages: the chain of object names (or class and index) from the root.
@@ -61,7 +62,7 @@ bool partOfAControl(const QWidget *w) {
     if (w->objectName().startsWith(QLatin1String("qt_"))) return true;
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
         if (qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p) ||
-            qobject_cast<const QTabBar *>(p) || p->objectName().startsWith(QLatin1String("qt_")))
+            qobject_cast<const QTabBar *>(p))
             return true;
     return false;
 }
@@ -113,6 +114,21 @@ Walk walk(QWidget *root) {
 
         // A control the keyboard reaches, and every button, needs a name to announce.
         const bool reachable = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(w);
+        // A field that has a caption on screen is that caption's buddy. Fields without one are named otherwise: a
+        // search field by its hint, the news of the lock panel and the text of the on-screen keyboard by their
+        // window.
+        const bool field = qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+                           qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+        const auto *line = qobject_cast<QLineEdit *>(w);
+        const bool uncaptioned = w->objectName() == QLatin1String("lockNews") ||
+                                 w->objectName() == QLatin1String("keyboardText") ||
+                                 (line && !line->placeholderText().isEmpty());
+        if (field && !uncaptioned) {
+            bool labelled = false;
+            for (QLabel *l : root->findChildren<QLabel *>())
+                labelled = labelled || l->buddy() == w;
+            if (!labelled) walk.withoutLabel << place;
+        }
         // A tab widget is announced by its tab bar, whose tabs carry the names.
         if (reachable && !w->isWindow() && !qobject_cast<QMenu *>(w) && !qobject_cast<QTabWidget *>(w)) {
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
@@ -202,6 +218,7 @@ protected:
         none(untranslated(dutch, english, userData()), "the same in both languages");
         none(dutch.unnamed, "without an accessible name in Dutch");
         none(english.unnamed, "without an accessible name in English");
+        none(dutch.withoutLabel, "fields that are no caption's buddy");
     }
 };
 
