@@ -66,6 +66,7 @@ void Application::startUp() {
 
 void Application::readSettings() {
     const auto out = rv::readSettings(settingsPath(), settings, m_store, m_clock.now().date());
+    m_settingsRead = true;
     if (out.error) m_prompter.tell(fileErrorText(settings.language, *out.error));
     // Until the next save restores them, a vault holds the configured number of attempts.
     vault.attemptsLeft = settings.attemptLimit;

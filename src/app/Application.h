@@ -70,6 +70,8 @@ public:
     void startUp();
     // Whether startUp has run to its end.
     bool isStarted() const { return m_started; }
+    // Whether the settings file has been read: until then the language is the start-up default, not the user's.
+    bool settingsRead() const { return m_settingsRead; }
 
     // The close sequence: offers to save a modified vault, then removes a copied password from the clipboard and
     // writes the settings (once). False when the user chose to save and the vault was not saved: the program stays.
@@ -102,6 +104,7 @@ private:
     std::vector<std::string> m_arguments;
     bool m_oldVersionMode = false;
     bool m_started = false;
+    bool m_settingsRead = false;
 };
 
 } // namespace rv

@@ -504,6 +504,12 @@ constexpr OwnTextRow kOwnTexts[] = {
      "The mail server's certificate is not trusted: %1"},
     {Text::SafeMailRefused, "De mailserver weigerde: %1", "The mail server refused: %1"},
     {Text::SafeMailNoConnection, "Geen verbinding met de mailserver: %1", "No connection with the mail server: %1"},
+    {Text::ClearSearchText, "Zoektekst wissen", "Clear the search text"},
+    {Text::AllowedCharacters, "Toegestane tekens", "Allowed characters"},
+    {Text::ExcludeCharacter, "Teken uitzonderen", "Exclude the character"},
+    {Text::ExcludeAllCharacters, "Alle tekens uitzonderen", "Exclude all characters"},
+    {Text::AllowCharacter, "Teken toestaan", "Allow the character"},
+    {Text::AllowAllCharacters, "Alle tekens toestaan", "Allow all characters"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

@@ -406,7 +406,15 @@ inline constexpr int C_UK = 2000;
     X(SafeMailNotEncrypted, 103)                                                                                       \
     X(SafeMailUntrusted, 104)                                                                                          \
     X(SafeMailRefused, 105)                                                                                            \
-    X(SafeMailNoConnection, 106)
+    X(SafeMailNoConnection, 106)                                                                                       \
+    /* Names a screen reader announces: the search's clear button, the excluded-characters dialog's lists and moves.   \
+     */                                                                                                                \
+    X(ClearSearchText, 107)                                                                                            \
+    X(AllowedCharacters, 108)                                                                                          \
+    X(ExcludeCharacter, 109)                                                                                           \
+    X(ExcludeAllCharacters, 110)                                                                                       \
+    X(AllowCharacter, 111)                                                                                             \
+    X(AllowAllCharacters, 112)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

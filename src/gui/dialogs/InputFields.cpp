@@ -52,6 +52,7 @@ QToolButton *InputFields::addEyeButton(QLineEdit *field) {
     eyeButton->setFocusPolicy(Qt::NoFocus);
     eyeButton->setCursor(Qt::ArrowCursor);
     eyeButton->setToolTip(uiText(C_NL, Text::ShowPasswordTip));
+    eyeButton->setAccessibleName(eyeButton->toolTip());
     eyeButton->hide();
 
     auto *rand = new QHBoxLayout(field);

@@ -1,4 +1,5 @@
 #include "gui/dialogs/QtPrompter.h"
+#include "gui/QtTexts.h"
 #include "gui/UiText.h"
 
 #include "gui/dialogs/InputDialog.h"
@@ -105,11 +106,12 @@ std::optional<std::string> QtPrompter::chooseSaveFile(const std::string &folder,
 }
 
 std::optional<QDate> QtPrompter::chooseDate(const QDate &start) {
-    // The calendar's texts are not translated.
+    // The caption and the buttons keep their fixed wording; the calendar names days and months in the language.
     QDialog dlg(m_window);
     dlg.setWindowTitle(uiText(*m_language, Text::SelectDateCaption));
     auto *calendar = new QCalendarWidget(&dlg);
     calendar->setObjectName(QStringLiteral("calendar"));
+    calendar->setLocale(localeFor(*m_language));
     calendar->setSelectedDate(start);
     calendar->setGridVisible(true);
     auto *buttons = new QDialogButtonBox(&dlg);

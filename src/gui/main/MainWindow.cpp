@@ -5,6 +5,7 @@
 #include "app/TextTable.h"
 #include "app/Title.h"
 #include "gui/Icons.h"
+#include "gui/QtTexts.h"
 #include "gui/UiText.h"
 #include "gui/dialogs/NewPasswordDialog.h"
 #include "gui/dialogs/QtPrompter.h"
@@ -39,6 +40,7 @@ QString hint(int language, Text id) {
 } // namespace
 
 MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
+    m_qtTexts = std::make_unique<QtTexts>();
     m_newPasswordDialog = new NewPasswordDialog(this);
     m_qtPrompter = std::make_unique<QtPrompter>(this, *m_newPasswordDialog);
     m_app = std::make_unique<Application>(ports, ports.prompter ? *ports.prompter : *m_qtPrompter);
@@ -438,6 +440,8 @@ void MainWindow::registerRetranslation(std::function<void(int)> window) {
 
 void MainWindow::retranslate() {
     const int language = m_app->settings.language;
+    // Qt's own texts follow the user's language, not the start-up default: an English start loads no Dutch.
+    if (m_app->settingsRead()) m_qtTexts->follow(language);
     const auto set = [language](QAction *a, Text id) { a->setText(uiText(language, id)); };
     const bool dutch = language == C_NL;
     m_dutchAction->setChecked(dutch);

@@ -23,6 +23,7 @@ namespace rv {
 class ItemEditor;
 class LockPanel;
 class NewPasswordDialog;
+class QtTexts;
 class RunInputBlock;
 class ScreenLock;
 class QtPrompter;
@@ -155,6 +156,7 @@ private:
     QLabel *m_bruteForceStatus;
     QLabel *m_dateStatus;
     QLabel *m_formatStatus;
+    std::unique_ptr<QtTexts> m_qtTexts; // Qt's own texts in the program's language
 };
 
 } // namespace rv

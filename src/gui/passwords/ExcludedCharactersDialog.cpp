@@ -50,6 +50,17 @@ ExcludedCharactersDialog::ExcludedCharactersDialog(int language, const QString &
         (excluded.contains(character) ? m_excludedList : m_allowedList)->addItem(character);
     }
 
+    // The names a screen reader announces: the lists by what they hold, the arrows by what they do.
+    m_allowedList->setAccessibleName(uiText(language, Text::AllowedCharacters));
+    m_excludedList->setAccessibleName(uiText(language, Text::ExcludedCharacters));
+    for (auto [b, name] : {std::pair{m_moveRightButton, Text::ExcludeCharacter},
+                           {m_moveAllRightButton, Text::ExcludeAllCharacters},
+                           {m_moveLeftButton, Text::AllowCharacter},
+                           {m_moveAllLeftButton, Text::AllowAllCharacters}}) {
+        b->setAccessibleName(uiText(language, name));
+        b->setToolTip(b->accessibleName());
+    }
+
     auto *buttons = new QVBoxLayout;
     buttons->addStretch();
     for (QPushButton *b : {m_moveRightButton, m_moveAllRightButton, m_moveLeftButton, m_moveAllLeftButton})

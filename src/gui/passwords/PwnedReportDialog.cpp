@@ -17,6 +17,7 @@ void showPwnedReport(QWidget *parent, int language, const std::string &response)
     dialog.setWindowTitle(uiText(language, Text::PwnedReportCaption));
     auto *view = new QTextBrowser(&dialog);
     view->setObjectName(QStringLiteral("pwnedReportView"));
+    view->setAccessibleName(dialog.windowTitle());
     view->setOpenLinks(false);
     view->setOpenExternalLinks(false);
     view->setHtml(QString::fromStdString(pwnedHtml(response, true)));

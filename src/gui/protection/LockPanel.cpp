@@ -69,6 +69,7 @@ void LockPanel::retranslate(int language) {
     m_pinField->setAccessibleName(uiText(language, Text::PinLabel));
     m_news->setAccessibleName(uiText(language, Text::NewsCaption));
     setAccessibleName(uiText(language, Text::LockedPanel));
+    m_linkLine->setAccessibleName(uiText(language, Text::MoreInformationAt).trimmed());
 }
 
 void LockPanel::showLinkLine(int language, const QString &siteAddress) {
@@ -78,6 +79,7 @@ void LockPanel::showLinkLine(int language, const QString &siteAddress) {
     m_linkLine->setText(uiText(language, Text::MoreInformationAt).toHtmlEscaped() + QStringLiteral("<a href=\"") +
                         siteAddress.toHtmlEscaped() + QStringLiteral("\">") + shown.toHtmlEscaped() +
                         QStringLiteral("</a>."));
+    m_linkLine->setAccessibleName(uiText(language, Text::MoreInformationAt) + shown + QLatin1Char('.'));
     // The Dutch line stands centred, the English one on the left.
     m_linkLine->setAlignment(language == C_UK ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
 }

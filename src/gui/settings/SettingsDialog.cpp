@@ -251,6 +251,7 @@ void SettingsDialog::createPages() {
     m_languageList = named(new QComboBox(p), "languageList");
     m_languageList->addItems(entries(LanguageChoiceTexts));
     p->layout()->addWidget(m_languageList);
+    m_headings[static_cast<size_t>(P::Language)]->setBuddy(m_languageList); // the page's heading names its one field
     finish(p);
     connect(m_languageList, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_loading && i >= 0) m_pending.language = (i + 1) * 1000;
@@ -291,6 +292,7 @@ void SettingsDialog::createPages() {
     folder->addWidget(m_workFolderField, 1);
     folder->addWidget(m_workFolderButton);
     static_cast<QVBoxLayout *>(p->layout())->addLayout(folder);
+    m_headings[static_cast<size_t>(P::WorkFolder)]->setBuddy(m_workFolderField);
     finish(p);
     connect(m_workFolderField, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!m_loading) m_pending.workFolder = utf8(t);

@@ -81,6 +81,7 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     auto *fields = new QGridLayout;
     int row = 0;
     const auto line = [&](QLabel *label, QWidget *field, std::initializer_list<QWidget *> buttons) {
+        label->setBuddy(field);
         fields->addWidget(label, row++, 0, 1, 2);
         fields->addWidget(field, row, 0);
         auto *right = new QHBoxLayout;
@@ -147,6 +148,7 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_notesLabel = make<QLabel>(m_notesBlock, "notesLabel");
     m_notesEdit = make<QPlainTextEdit>(m_notesBlock, "notesEdit");
     m_notesEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_notesLabel->setBuddy(m_notesEdit);
     notes->addWidget(m_notesLabel);
     notes->addWidget(m_notesEdit, 1);
 

@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace rv {
@@ -413,6 +414,11 @@ void VaultView::retranslate(int language) {
     m_groupList->setAccessibleName(m_groupsBox->title().remove(QLatin1Char('&')));
     m_itemList->setAccessibleName(m_itemsBox->title().remove(QLatin1Char('&')));
     m_searchField->setAccessibleName(m_searchField->placeholderText());
+    // The field's one button clears it.
+    for (QToolButton *clear : m_searchField->findChildren<QToolButton *>()) {
+        clear->setAccessibleName(uiText(language, Text::ClearSearchText));
+        clear->setToolTip(clear->accessibleName());
+    }
     m_searchHitList->setAccessibleName(uiText(language, Text::SearchHits));
 }
 
