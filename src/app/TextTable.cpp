@@ -504,6 +504,10 @@ constexpr OwnTextRow kOwnTexts[] = {
      "The mail server's certificate is not trusted: %1"},
     {Text::SafeMailRefused, "De mailserver weigerde: %1", "The mail server refused: %1"},
     {Text::SafeMailNoConnection, "Geen verbinding met de mailserver: %1", "No connection with the mail server: %1"},
+    {Text::ExpiryOnOtherPage, "De verloopdatum staat op het tabblad \"%1\".", "The expiry date is on the \"%1\" tab."},
+    // The captions of the group and item lists: their accelerators differ from those of the menus of the same name.
+    {Text::GroupListCaption, "G&roepen", "G&roups"},
+    {Text::ItemListCaption, "I&tems", "I&tems"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

@@ -406,7 +406,11 @@ inline constexpr int C_UK = 2000;
     X(SafeMailNotEncrypted, 103)                                                                                       \
     X(SafeMailUntrusted, 104)                                                                                          \
     X(SafeMailRefused, 105)                                                                                            \
-    X(SafeMailNoConnection, 106)
+    X(SafeMailNoConnection, 106)                                                                                       \
+    /* Keyboard and feedback: where the expiry date went, the captions of the two lists, the window's place. */        \
+    X(ExpiryOnOtherPage, 107)                                                                                          \
+    X(GroupListCaption, 108)                                                                                           \
+    X(ItemListCaption, 109)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

@@ -1,5 +1,7 @@
 #include "gui/dialogs/QtPrompter.h"
+
 #include "gui/UiText.h"
+#include "gui/dialogs/DialogFrame.h"
 
 #include "gui/dialogs/InputDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
@@ -84,6 +86,7 @@ NewPassword QtPrompter::askNewPassword(bool sealedProposed) {
 
 std::optional<std::string> QtPrompter::chooseFile(bool saving, const std::string &folder, const std::string &name) {
     QFileDialog dlg(m_window, QString(), q(folder));
+    frameDialog(&dlg);
     dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("zvk"));
@@ -100,6 +103,7 @@ std::optional<std::string> QtPrompter::chooseSaveFile(const std::string &folder,
 std::optional<QDate> QtPrompter::chooseDate(const QDate &start) {
     // The calendar's texts are not translated.
     QDialog dlg(m_window);
+    frameDialog(&dlg);
     dlg.setWindowTitle(uiText(*m_language, Text::SelectDateCaption));
     auto *calendar = new QCalendarWidget(&dlg);
     calendar->setObjectName(QStringLiteral("calendar"));
