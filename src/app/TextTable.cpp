@@ -451,7 +451,8 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::RecorderNeedsX11, "Status: opnemen kan alleen onder X11 (of XWayland)",
      "Status: recording needs X11 (or XWayland)"},
     {Text::RecorderNotStarted, "Status: de opname kon niet starten (%1)", "Status: recording could not start (%1)"},
-    {Text::LockMenuItem, "&Lock", "&Lock"},
+    // In English "&Language" has the L of the same menu.
+    {Text::LockMenuItem, "&Lock", "L&ock"},
     {Text::LockPinMenuItem, "Lock &Pin", "Lock &Pin"},
     {Text::PinLabel, "Pincode", "Pincode"},
     {Text::UnlockButton, "Unlock", "Unlock"},
