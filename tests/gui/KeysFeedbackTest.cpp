@@ -378,14 +378,43 @@ TEST_F(WindowPlace, MessageBoxesShowTheirWholeTitleCentredOnTheWindow) {
     frame = window->frameGeometry();
     EXPECT_FALSE(askConfirmation(window.get(), C_UK, caption, QStringLiteral("Sure?")));
     ASSERT_TRUE(answer.answered());
-    EXPECT_GE(box.width(), needed);
-    EXPECT_LE((box.center() - frame.center()).manhattanLength(), 2);
+    // The title bar also holds the close box and the window icon: the title alone is not enough.
+    EXPECT_GE(box.width(), needed + 100);
+    EXPECT_LE((box.center() - frame.center()).manhattanLength(), 8) << "centred, give or take the frame";
+    // Only the buttons named: without the customised frame the window manager adds its own.
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
 
-    for (QDialog *dialog : window->findChildren<QDialog *>())
-        EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+    {
+        // The settings window is made at its first opening; it opens centred too.
+        QRect settings;
+        ModalAnswer<QDialog> cancel([&](QDialog *d) {
+            settings = d->frameGeometry();
+            d->reject();
+        });
+        child<QAction>("settingsAction")->trigger();
+        ASSERT_TRUE(cancel.answered());
+        // Centred on the window, unless that would put it over the screen's edge.
+        const QRect screen = available(), owner = window->frameGeometry();
+        if (settings.left() > screen.left() && settings.right() < screen.right()) {
+            EXPECT_NEAR(settings.center().x(), owner.center().x(), 8);
+        }
+        if (settings.top() > screen.top() && settings.bottom() < screen.bottom()) {
+            EXPECT_NEAR(settings.center().y(), owner.center().y(), 8);
+        }
+        EXPECT_TRUE(screen.contains(settings) || settings.width() > screen.width() ||
+                    settings.height() > screen.height())
+            << "the whole window on the screen: " << settings.x() << "," << settings.y() << " " << settings.width()
+            << "x" << settings.height();
+    }
+    const auto dialogs = window->findChildren<QDialog *>();
+    EXPECT_GE(dialogs.size(), 2);
+    for (QDialog *dialog : dialogs) {
+        const Qt::WindowFlags f = dialog->windowFlags();
+        EXPECT_TRUE((f & Qt::CustomizeWindowHint) && !(f & Qt::WindowMinMaxButtonsHint))
             << dialog->metaObject()->className();
+    }
 }
 
 } // namespace

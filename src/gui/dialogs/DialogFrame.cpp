@@ -79,8 +79,10 @@ void frameDialog(QDialog *dialog) {
     flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
              Qt::WindowCloseButtonHint;
     dialog->setWindowFlags(flags);
-    if (!dialog->findChild<DialogPlacer *>(QString(), Qt::FindDirectChildrenOnly))
-        dialog->installEventFilter(new DialogPlacer(dialog));
+    static const char *const Framed = "rvFramed";
+    if (dialog->property(Framed).toBool()) return;
+    dialog->setProperty(Framed, true);
+    dialog->installEventFilter(new DialogPlacer(dialog));
 }
 
 } // namespace rv
