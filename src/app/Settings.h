@@ -19,7 +19,8 @@ namespace rv {
 // The maker's site, until the settings name another.
 inline constexpr std::string_view DefaultOnlineHost = "www.devozod.nl";
 
-// Where the main window stood when the program last ended: its normal geometry (client area, in pixels), whether it
+// Where the main window stood when the program last ended: the top left of its frame and the size inside the frame
+// of its normal (not maximised) place, in pixels; whether it
 // was maximised, and the sizes of the two panes of the window's splitter and of the list splitter. A width or height
 // of 0 means none was kept: the window takes its default size. Whether the place still fits a screen is the
 // window's to judge.

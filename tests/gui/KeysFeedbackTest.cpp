@@ -315,13 +315,15 @@ TEST_F(WindowPlace, SizePositionAndSplittersAreKeptBetweenStarts) {
     splitter("vaultSplitter")->setSizes({520, 380});
     splitter("listSplitter")->setSizes({180, 340});
     const QList<int> vault = splitter("vaultSplitter")->sizes(), lists = splitter("listSplitter")->sizes();
-    const QRect place = window->geometry();
+    const QPoint place = window->pos();
+    const QSize size = window->size();
     closing();
     const std::string written = readFile(cfg());
     EXPECT_NE(written.find("[WINDOW]"), std::string::npos) << written;
 
     start();
-    EXPECT_EQ(window->geometry(), place);
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_EQ(window->size(), size);
     EXPECT_EQ(splitter("vaultSplitter")->sizes(), vault);
     EXPECT_EQ(splitter("listSplitter")->sizes(), lists);
     EXPECT_FALSE(window->isMaximized());
@@ -332,7 +334,7 @@ TEST_F(WindowPlace, SizePositionAndSplittersAreKeptBetweenStarts) {
     start();
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     window->showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->geometry() == place; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == place && window->size() == size; }, 2000))
         << "the normal place is kept under the maximised window";
 }
 

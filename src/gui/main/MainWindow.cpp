@@ -166,7 +166,9 @@ void MainWindow::restorePlace() {
         return false;
     };
     if (fits()) {
-        setGeometry(rect);
+        // The place is that of the frame, the size that of the window inside it (as pos() and size() give them).
+        resize(rect.size());
+        move(rect.topLeft());
     } else {
         resize(960, 640);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -185,12 +187,15 @@ void MainWindow::restorePlace() {
 
 void MainWindow::keepPlace() {
     WindowPlace &place = m_app->settings.window;
-    const QRect rect = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-    if (rect.isValid()) {
-        place.left = rect.left();
-        place.top = rect.top();
-        place.width = rect.width();
-        place.height = rect.height();
+    // The frame's place and the inner size, as move() and resize() take them back; of a maximised window those of
+    // its normal place.
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    const QRect inner = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    if (inner.isValid()) {
+        place.left = inner.left() - frameOffset.x();
+        place.top = inner.top() - frameOffset.y();
+        place.width = inner.width();
+        place.height = inner.height();
     }
     place.maximised = isMaximized();
     const auto sizes = [](const QSplitter *splitter) {
