@@ -89,12 +89,13 @@ public:
     Prompter &prompter() { return m_prompter; }
     HttpClient *http() { return m_settingsHttp ? &*m_settingsHttp : nullptr; }
     const std::string &configFolder() const { return m_configFolder; }
+    // The settings file (Rudavadu.cfg in the configuration folder).
+    std::string settingsPath() const;
 
 private:
     void readSettings();
     void writeSettings();
     void removeSfFile();
-    std::string settingsPath() const;
 
     SecretStore &m_store;
     Clock &m_clock;

@@ -227,6 +227,40 @@ std::string keyName(int i) {
     return "Key[" + std::to_string(i + 1) + "]";
 }
 
+// Two sizes "a,b", both positive; {0, 0} for anything else.
+std::array<int, 2> asSplit(const std::optional<std::string> &t) {
+    if (!t) return {};
+    const size_t comma = t->find(',');
+    if (comma == std::string::npos) return {};
+    const auto a = asInteger(t->substr(0, comma)), b = asInteger(t->substr(comma + 1));
+    constexpr long long Largest = 100000;
+    if (!a || !b || *a <= 0 || *b <= 0 || *a > Largest || *b > Largest) return {};
+    return {static_cast<int>(*a), static_cast<int>(*b)};
+}
+
+std::string splitText(const std::array<int, 2> &sizes) {
+    return std::to_string(sizes[0]) + "," + std::to_string(sizes[1]);
+}
+
+WindowPlace windowPlaceFrom(const IniFile &ini) {
+    WindowPlace place;
+    constexpr int Largest = 100000; // pixels; anything beyond is no place of a window
+    const auto coordinate = [&](const char *key) {
+        const int n = asInt(ini.read("WINDOW", key), 0);
+        return n < -Largest || n > Largest ? 0 : n;
+    };
+    place.left = coordinate("Left");
+    place.top = coordinate("Top");
+    place.width = asInt(ini.read("WINDOW", "Width"), 0);
+    place.height = asInt(ini.read("WINDOW", "Height"), 0);
+    if (place.width <= 0 || place.height <= 0 || place.width > Largest || place.height > Largest)
+        place.width = place.height = 0;
+    place.maximised = asBool(ini.read("WINDOW", "Maximized"), false);
+    place.vaultSplit = asSplit(ini.read("WINDOW", "Split"));
+    place.listSplit = asSplit(ini.read("WINDOW", "ListSplit"));
+    return place;
+}
+
 void readSettingsFrom(const IniFile &ini, Settings &inst, const QDate &today) {
     if (const auto language = ini.read("LANGUAGE", "Taal")) inst.language = *language == "UK" ? C_UK : C_NL;
     if (const auto pause = ini.read("TIME", "Sleep")) {
@@ -297,6 +331,7 @@ void readSettingsFrom(const IniFile &ini, Settings &inst, const QDate &today) {
     // A PIN is four characters; another value is passed over.
     inst.defaultPin = ini.read("PROTECTION", "DefaultPin").value_or(std::string(DefaultPin));
     if (inst.defaultPin.size() != 4) inst.defaultPin = DefaultPin;
+    inst.window = windowPlaceFrom(ini);
 }
 
 std::string keyFileBeside(const std::string &path) {
@@ -310,6 +345,15 @@ Settings defaultSettings(const QDate &today) {
     inst.lastUpdateCheck = today;
     inst.nextUpdateCheck = today.addDays(1);
     return inst;
+}
+
+WindowPlace readWindowPlace(const std::string &path) {
+    auto text = readWholeFile(path);
+    if (!text) return {};
+    IniFile ini;
+    ini.load(text.value());
+    wipe(text.value());
+    return windowPlaceFrom(ini);
 }
 
 SettingsReadOutcome readSettings(const std::string &path, Settings &inst, SecretStore &store, const QDate &today) {
@@ -422,6 +466,15 @@ Status writeSettings(const std::string &path, const Settings &inst, SecretStore 
     ini.set("LOGIN", "Browser", inst.loginBrowser);
     ini.set("ONLINE", "Host", inst.onlineHost);
     ini.set("ONLINE", "CaBundle", inst.caBundle);
+    if (inst.window.kept()) {
+        ini.set("WINDOW", "Left", std::to_string(inst.window.left));
+        ini.set("WINDOW", "Top", std::to_string(inst.window.top));
+        ini.set("WINDOW", "Width", std::to_string(inst.window.width));
+        ini.set("WINDOW", "Height", std::to_string(inst.window.height));
+        ini.set("WINDOW", "Maximized", boolText(inst.window.maximised));
+        ini.set("WINDOW", "Split", splitText(inst.window.vaultSplit));
+        ini.set("WINDOW", "ListSplit", splitText(inst.window.listSplit));
+    }
     ini.set("PROTECTION", "DefaultPin", inst.defaultPin);
 
     return writeFileAtomically(path, ini.text());

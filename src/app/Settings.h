@@ -19,6 +19,24 @@ namespace rv {
 // The maker's site, until the settings name another.
 inline constexpr std::string_view DefaultOnlineHost = "www.devozod.nl";
 
+// Where the main window stood when the program last ended: the top left of its frame and the size inside the frame
+// of its normal (not maximised) place, in pixels; whether it
+// was maximised, and the sizes of the two panes of the window's splitter and of the list splitter. A width or height
+// of 0 means none was kept: the window takes its default size. Whether the place still fits a screen is the
+// window's to judge.
+struct WindowPlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool maximised = false;
+    std::array<int, 2> vaultSplit{}; // the lists beside the detail panel; {0, 0}: the default
+    std::array<int, 2> listSplit{};  // the group list beside the item list; {0, 0}: the default
+
+    bool kept() const { return width > 0 && height > 0; }
+    bool operator==(const WindowPlace &) const = default;
+};
+
 // Every setting of the program, as kept in the settings file (Rudavadu.cfg). The initial values are the built-in
 // start values; defaultSettings adds the dates.
 struct Settings {
@@ -74,6 +92,7 @@ struct Settings {
     std::string lastFile;               // the vault to reopen at start; empty: none
     // Key derivation cost of a sealed save ([STRONG ENCRYPTION] Passes, MemoryMiB: raise only).
     SealedCost sealedCost = defaultSealedCost();
+    WindowPlace window; // [WINDOW]
 };
 
 // The entry of the breach service's API key in the user's secret store.
@@ -94,6 +113,10 @@ struct SettingsReadOutcome {
 // Reads the settings file at path into inst, on top of the values already there (a few keys keep the current value
 // when absent). A missing file is no error. The folder of path holds the key file of a sealed SMTP password.
 SettingsReadOutcome readSettings(const std::string &path, Settings &inst, SecretStore &store, const QDate &today);
+
+// Only the window's place from the settings file at path (read before the window first shows); none when the file
+// is missing or unreadable.
+WindowPlace readWindowPlace(const std::string &path);
 
 // Writes every setting into the settings file at path, keeping every section and key of the existing file that
 // this program does not know. The file is replaced atomically: a failed write leaves the old file whole. An

@@ -451,7 +451,8 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::RecorderNeedsX11, "Status: opnemen kan alleen onder X11 (of XWayland)",
      "Status: recording needs X11 (or XWayland)"},
     {Text::RecorderNotStarted, "Status: de opname kon niet starten (%1)", "Status: recording could not start (%1)"},
-    {Text::LockMenuItem, "&Lock", "&Lock"},
+    // In English "&Language" has the L of the same menu.
+    {Text::LockMenuItem, "&Lock", "L&ock"},
     {Text::LockPinMenuItem, "Lock &Pin", "Lock &Pin"},
     {Text::PinLabel, "Pincode", "Pincode"},
     {Text::UnlockButton, "Unlock", "Unlock"},
@@ -510,6 +511,10 @@ constexpr OwnTextRow kOwnTexts[] = {
     {Text::ExcludeAllCharacters, "Alle tekens uitzonderen", "Exclude all characters"},
     {Text::AllowCharacter, "Teken toestaan", "Allow the character"},
     {Text::AllowAllCharacters, "Alle tekens toestaan", "Allow all characters"},
+    {Text::ExpiryOnOtherPage, "De verloopdatum staat op het tabblad \"%1\".", "The expiry date is on the \"%1\" tab."},
+    // The captions of the group and item lists: their accelerators differ from those of the menus of the same name.
+    {Text::GroupListCaption, "G&roepen", "G&roups"},
+    {Text::ItemListCaption, "I&tems", "I&tems"},
 };
 
 #define RV_TEXT_COUNT(name, k) +1

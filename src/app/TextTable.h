@@ -414,7 +414,11 @@ inline constexpr int C_UK = 2000;
     X(ExcludeCharacter, 109)                                                                                           \
     X(ExcludeAllCharacters, 110)                                                                                       \
     X(AllowCharacter, 111)                                                                                             \
-    X(AllowAllCharacters, 112)
+    X(AllowAllCharacters, 112)                                                                                         \
+    /* Keyboard and feedback: where the expiry date went, the captions of the two lists, the window's place. */        \
+    X(ExpiryOnOtherPage, 113)                                                                                          \
+    X(GroupListCaption, 114)                                                                                           \
+    X(ItemListCaption, 115)
 
 // Far above every number of the numbered table, so that its numbered lookup never reaches one of ours.
 inline constexpr int OwnTextBase = 10000;

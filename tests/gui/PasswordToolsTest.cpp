@@ -233,8 +233,9 @@ TEST_F(PasswordTools, StrictStealthOpensTheMaskedKeyboardOnEnteringThePassword) 
             caption = k->windowTitle();
             k->findChild<QPushButton *>("cancelButton")->click();
         });
-        userNameField()->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(userNameField(), Qt::Key_Tab);
+        // The control before the password field in the Tab order: the user name's breach button.
+        window->findChild<QWidget *>("pwnedButton")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return cancel.answered(); }, 5000));
     }
     EXPECT_EQ(shown, "***");

@@ -692,8 +692,8 @@ TEST_F(VaultScreen, CaptionsFollowTheLanguageBothWays) {
         EXPECT_EQ(child<QToolButton>("chooseDateButton")->text(), text(Text::ChooseDate));
         EXPECT_EQ(child<QTabWidget>("pages")->tabText(0), text(Text::StandardPage));
         EXPECT_EQ(child<QTabWidget>("pages")->tabText(1), text(Text::OtherPage));
-        EXPECT_EQ(groupsBox()->title(), text(Text::GroupsMenu));
-        EXPECT_EQ(itemsBox()->title(), text(Text::ItemsMenu));
+        EXPECT_EQ(groupsBox()->title(), text(Text::GroupListCaption));
+        EXPECT_EQ(itemsBox()->title(), text(Text::ItemListCaption));
         EXPECT_EQ(child<QLabel>("extraLabel")->text(), "Extra");
         EXPECT_EQ(dutchAction()->isChecked(), T == C_NL);
         EXPECT_EQ(englishAction()->isChecked(), T == C_UK);

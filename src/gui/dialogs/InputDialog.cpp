@@ -1,5 +1,7 @@
 #include "gui/dialogs/InputDialog.h"
 
+#include "gui/dialogs/DialogFrame.h"
+
 #include "gui/UiText.h"
 #include "gui/dialogs/InputFields.h"
 
@@ -23,6 +25,7 @@ constexpr QLatin1StringView kCancel("#CANCEL#");
 InputDialog::InputDialog(QWidget *parent)
     : QDialog(parent), m_messageLabel(new QLabel(this)), m_inputField(new QLineEdit(this)),
       m_okButton(new QPushButton(this)), m_cancelButton(new QPushButton(this)), m_fields(new InputFields(this)) {
+    frameDialog(this);
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     m_inputField->setObjectName(QStringLiteral("inputField"));
     m_okButton->setObjectName(QStringLiteral("okButton"));

@@ -1,5 +1,7 @@
 #include "gui/dialogs/NewPasswordDialog.h"
 
+#include "gui/dialogs/DialogFrame.h"
+
 #include "gui/UiText.h"
 #include "gui/dialogs/InputFields.h"
 #include "gui/dialogs/MessageBoxes.h"
@@ -22,6 +24,7 @@ NewPasswordDialog::NewPasswordDialog(QWidget *parent, int language, InputHooks h
     : QDialog(parent), m_language(language), m_passwordLabel1(new QLabel(this)), m_passwordLabel2(new QLabel(this)),
       m_passwordField1(new QLineEdit(this)), m_passwordField2(new QLineEdit(this)), m_okButton(new QPushButton(this)),
       m_cancelButton(new QPushButton(this)), m_fields(new InputFields(this)), m_sealedBox(new QCheckBox(this)) {
+    frameDialog(this);
     m_passwordField1->setObjectName(QStringLiteral("passwordField1"));
     m_passwordField2->setObjectName(QStringLiteral("passwordField2"));
     m_okButton->setObjectName(QStringLiteral("okButton"));

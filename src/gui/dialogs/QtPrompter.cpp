@@ -1,6 +1,8 @@
 #include "gui/dialogs/QtPrompter.h"
+
 #include "gui/QtTexts.h"
 #include "gui/UiText.h"
+#include "gui/dialogs/DialogFrame.h"
 
 #include "gui/dialogs/InputDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
@@ -92,6 +94,7 @@ NewPassword QtPrompter::askNewPassword(bool sealedProposed) {
 
 std::optional<std::string> QtPrompter::chooseFile(bool saving, const std::string &folder, const std::string &name) {
     QFileDialog dlg(m_window, QString(), q(folder));
+    frameDialog(&dlg);
     dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("zvk"));
@@ -108,6 +111,7 @@ std::optional<std::string> QtPrompter::chooseSaveFile(const std::string &folder,
 std::optional<QDate> QtPrompter::chooseDate(const QDate &start) {
     // The caption and the buttons keep their fixed wording; the calendar names days and months in the language.
     QDialog dlg(m_window);
+    frameDialog(&dlg);
     dlg.setWindowTitle(uiText(*m_language, Text::SelectDateCaption));
     auto *calendar = new QCalendarWidget(&dlg);
     calendar->setObjectName(QStringLiteral("calendar"));

@@ -1,5 +1,7 @@
 #include "gui/login/LoginSequenceDialog.h"
 
+#include "gui/dialogs/DialogFrame.h"
+
 #include "app/Application.h"
 #include "app/TextTable.h"
 #include "gui/UiText.h"
@@ -40,6 +42,7 @@ QString keyCaption(const QString &name, bool down) {
 } // namespace
 
 LoginSequenceDialog::LoginSequenceDialog(Application &app, QWidget *parent) : QDialog(parent), m_app(app) {
+    frameDialog(this);
     setObjectName(QStringLiteral("loginSequenceEditor"));
 
     m_fieldLabel = make<QLabel>(this, "fieldLabel");

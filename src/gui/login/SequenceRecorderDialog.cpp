@@ -1,5 +1,7 @@
 #include "gui/login/SequenceRecorderDialog.h"
 
+#include "gui/dialogs/DialogFrame.h"
+
 #include "app/Application.h"
 #include "app/TextTable.h"
 #include "gui/UiText.h"
@@ -64,6 +66,7 @@ SequenceRecorderDialog::SequenceRecorderDialog(Application &app, const RecorderP
     : QDialog(parent), m_app(app), m_ports(ports), m_fields(fields) {
     setObjectName(QStringLiteral("sequenceRecorder"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    frameDialog(this);
     setWindowModality(Qt::ApplicationModal);
 
     m_modeBox = make<QGroupBox>(this, "recordModeBox");

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -48,7 +50,6 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     registerRetranslation([this](int language) { m_newPasswordDialog->retranslate(language); });
 
     setMinimumSize(835, 496);
-    resize(960, 640);
     setWindowTitle(QString::fromStdString(std::string(NewFileTitle)));
 
     // The vault, or while locked the lock panel in its place.
@@ -87,6 +88,7 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
         updateActionState();
     });
     connect(m_vaultView, &VaultView::modified, this, [this] { setModified(true); });
+    connect(m_vaultView, &VaultView::itemAdded, m_itemEditor, &ItemEditor::focusFirstField);
     connect(m_itemEditor, &ItemEditor::modified, this, [this] { setModified(true); });
 
     // Login: the item editor's texts, asked for by a double-click, the item's context menu or the editor's button.
@@ -122,6 +124,61 @@ MainWindow::MainWindow(AppPorts ports, QWidget *parent) : QMainWindow(parent) {
     createStatusBar();
     updateActionState();
     retranslate();
+    restorePlace();
+}
+
+void MainWindow::restorePlace() {
+    const WindowPlace place = readWindowPlace(m_app->settingsPath());
+    m_app->settings.window = place;
+    const QRect rect(place.left, place.top, place.width, place.height);
+    // The place fits when a good part of the window (its title bar included) lies on one of the screens.
+    const auto fits = [&] {
+        if (!place.kept() || place.width < minimumWidth() || place.height < minimumHeight()) return false;
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            const QRect seen = screen->availableGeometry().intersected(rect);
+            if (seen.width() >= 100 && seen.height() >= 50 && seen.top() <= rect.top() + 50) return true;
+        }
+        return false;
+    };
+    if (fits()) {
+        // The place is that of the frame, the size that of the window inside it (as pos() and size() give them).
+        resize(rect.size());
+        move(rect.topLeft());
+    } else {
+        resize(960, 640);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect centred(QPoint(), size());
+            centred.moveCenter(screen->availableGeometry().center());
+            move(centred.topLeft());
+        }
+    }
+    if (place.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+    const auto split = [](QSplitter *splitter, const std::array<int, 2> &sizes) {
+        if (sizes[0] > 0 && sizes[1] > 0) splitter->setSizes({sizes[0], sizes[1]});
+    };
+    split(m_vaultSplitter, place.vaultSplit);
+    split(m_vaultView->listSplitter(), place.listSplit);
+}
+
+void MainWindow::keepPlace() {
+    WindowPlace &place = m_app->settings.window;
+    // The frame's place and the inner size, as move() and resize() take them back; of a maximised window those of
+    // its normal place.
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    const QRect inner = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    if (inner.isValid()) {
+        place.left = inner.left() - frameOffset.x();
+        place.top = inner.top() - frameOffset.y();
+        place.width = inner.width();
+        place.height = inner.height();
+    }
+    place.maximised = isMaximized();
+    const auto sizes = [](const QSplitter *splitter) {
+        const QList<int> s = splitter->sizes();
+        return s.size() == 2 && s[0] > 0 && s[1] > 0 ? std::array<int, 2>{s[0], s[1]} : std::array<int, 2>{};
+    };
+    place.vaultSplit = sizes(m_vaultSplitter);
+    place.listSplit = sizes(m_vaultView->listSplitter());
 }
 
 MainWindow::~MainWindow() = default;
@@ -375,6 +432,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     m_itemEditor->commitPendingEdit();
+    keepPlace();
     if (!m_app->close()) {
         event->ignore();
         return;
@@ -415,8 +473,10 @@ void MainWindow::openSettings(std::optional<SettingsPage> page) {
         registerRetranslation([this](int language) { m_settingsDialog->retranslate(language); });
     }
     if (page) m_settingsDialog->showPage(*page);
-    if (m_settingsDialog->edit(m_app->settings, m_app->configFolder()))
+    if (m_settingsDialog->edit(m_app->settings, m_app->configFolder())) {
+        keepPlace();
         m_app->commitSettings(m_settingsDialog->pending());
+    }
 }
 
 void MainWindow::settingsCommittedSteps() {

@@ -97,6 +97,11 @@ private:
     // The lock panel takes the place of the vault (hidden, out of the focus chain), the menus but Help and the tool
     // bar are disabled; or the other way round.
     void showLocked(bool locked);
+    // The window's place from the settings file, before it first shows: a place that no longer fits a screen, or
+    // none, gives the default size, centred on the screen.
+    void restorePlace();
+    // The window's place as it is now, into the settings (before they are written).
+    void keepPlace();
 
     NewPasswordDialog *m_newPasswordDialog;
     std::unique_ptr<QtPrompter> m_qtPrompter;

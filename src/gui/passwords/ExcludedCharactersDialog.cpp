@@ -1,5 +1,7 @@
 #include "gui/passwords/ExcludedCharactersDialog.h"
 
+#include "gui/dialogs/DialogFrame.h"
+
 #include "gui/UiText.h"
 #include "passwords/PasswordGenerator.h"
 
@@ -37,6 +39,7 @@ QPushButton *moveButton(QWidget *owner, const char *name, const char *caption) {
 
 ExcludedCharactersDialog::ExcludedCharactersDialog(int language, const QString &excluded, QWidget *parent)
     : QDialog(parent) {
+    frameDialog(this);
     setObjectName(QStringLiteral("excludedCharactersDialog"));
     setWindowTitle(uiText(language, Text::ExcludeCharactersCaption));
     m_allowedList = characterList(this, "allowedList");

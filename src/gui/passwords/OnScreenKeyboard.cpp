@@ -1,5 +1,7 @@
 #include "gui/passwords/OnScreenKeyboard.h"
 
+#include "gui/dialogs/DialogFrame.h"
+
 #include "app/Settings.h"
 #include "gui/UiText.h"
 
@@ -36,6 +38,7 @@ OnScreenKeyboard::OnScreenKeyboard(Settings &settings, const QString &caption, c
                                    QWidget *parent)
     : QDialog(parent), m_settings(settings), m_input(text), m_masked(masked) {
     setObjectName(QStringLiteral("onScreenKeyboard"));
+    frameDialog(this);
     setWindowTitle(caption);
     const int language = settings.language;
     m_memo = new QPlainTextEdit(this);

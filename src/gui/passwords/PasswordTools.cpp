@@ -28,7 +28,8 @@ QToolButton *button(QWidget *owner, const char *name, const QString &text) {
     auto *b = new QToolButton(owner);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus); // a click must not take the focus from the field being edited
+    // Reached with Tab; a click must not take the focus from the field being edited.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/passwords/PwnedReportDialog.h"
 
+#include "gui/dialogs/DialogFrame.h"
+
 #include "gui/UiText.h"
 #include "passwords/PwnedReport.h"
 
@@ -13,6 +15,7 @@ namespace rv {
 
 void showPwnedReport(QWidget *parent, int language, const std::string &response) {
     QDialog dialog(parent);
+    frameDialog(&dialog);
     dialog.setObjectName(QStringLiteral("pwnedReport"));
     dialog.setWindowTitle(uiText(language, Text::PwnedReportCaption));
     auto *view = new QTextBrowser(&dialog);

@@ -1,5 +1,7 @@
 #include "gui/settings/SettingsDialog.h"
 
+#include "gui/dialogs/DialogFrame.h"
+
 #include "app/Prompter.h"
 #include "gui/UiText.h"
 
@@ -72,6 +74,7 @@ SettingsDialog::SettingsDialog(Prompter &prompter, int language, QWidget *parent
                           Qt::MSWindowsFixedSizeDialogHint),
       m_prompter(prompter), m_language(language) {
     setObjectName(QStringLiteral("settingsDialog"));
+    frameDialog(this);
     setModal(true);
 
     m_tree = named(new QTreeWidget(this), "settingsTree");

@@ -15,6 +15,7 @@ ClipboardNotice::ClipboardNotice(Application &app, QWidget *parent) : QLabel(par
     m_clipboardTimer->setSingleShot(true);
     connect(m_clipboardTimer, &QTimer::timeout, this, [this] { timerFired(); });
     m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setObjectName(QStringLiteral("clipboardCountdown"));
     m_countdownTimer->setInterval(1000);
     connect(m_countdownTimer, &QTimer::timeout, this, [this] { showState(); });
 }
@@ -38,9 +39,9 @@ void ClipboardNotice::showState() {
             clear();
         return;
     }
+    // The seconds left are a state, not a message: shown at every message level.
     const int seconds = (m_app.clipboardTimer.remaining() + 999) / 1000;
-    if (m_app.settings.messageLevel == 2)
-        setText(QString::fromStdString(clipboardCountdownText(m_app.settings.language, seconds)));
+    setText(QString::fromStdString(clipboardCountdownText(m_app.settings.language, seconds)));
 }
 
 void ClipboardNotice::timerFired() {

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -43,7 +44,8 @@ template <typename T> T *make(QWidget *owner, const char *name) {
 QToolButton *button(QWidget *owner, const char *name, const QString &text) {
     auto *b = make<QToolButton>(owner, name);
     b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus); // a click must not take the focus from the field being edited
+    // Reached with Tab; a click must not take the focus from the field being edited.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -125,6 +127,10 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_loginButton = button(m_firstPage, "loginButton", QString());
     connect(m_loginButton, &QToolButton::clicked, this, &ItemEditor::loginRequested);
     line(m_loginSequenceLabel, m_loginSequenceEdit, {m_sequenceWizardButton, m_loginButton});
+    // Where the expiry date went when the panel is too low for it on this page.
+    m_expiryElsewhereNote = make<QLabel>(m_firstPage, "expiryElsewhereNote");
+    m_expiryElsewhereNote->setWordWrap(true);
+    fields->addWidget(m_expiryElsewhereNote, row++, 0, 1, 2);
     fields->setColumnStretch(0, 1);
 
     m_expiryBlock = new QWidget(this);
@@ -149,6 +155,9 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_notesEdit = make<QPlainTextEdit>(m_notesBlock, "notesEdit");
     m_notesEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_notesLabel->setBuddy(m_notesEdit);
+    // Tab goes on to the next control, in the notes as in every field.
+    m_notesEdit->setTabChangesFocus(true);
+    m_loginSequenceEdit->setTabChangesFocus(true);
     notes->addWidget(m_notesLabel);
     notes->addWidget(m_notesEdit, 1);
 
@@ -157,6 +166,30 @@ ItemEditor::ItemEditor(Application &app, QWidget *parent) : QWidget(parent), m_a
     m_secondPageLayout = new QVBoxLayout(m_secondPage);
     relayout(height());
     setMinimumWidth(150);
+    // Tab runs through the panel in reading order, each field followed by its buttons; controls on the hidden page
+    // are passed over.
+    QWidget *chain[] = {m_pages->tabBar(),
+                        m_urlField,
+                        m_copyUrlButton,
+                        m_userNameField,
+                        m_copyUserNameButton,
+                        m_tools->breachButton(),
+                        m_passwordField,
+                        m_copyPasswordButton,
+                        m_showPasswordButton,
+                        m_tools->generateButton(),
+                        m_excludedCharactersField,
+                        m_tools->excludedCharactersButton(),
+                        m_extraField,
+                        m_copyExtraButton,
+                        m_loginSequenceEdit,
+                        m_sequenceWizardButton,
+                        m_loginButton,
+                        m_deleteDateButton,
+                        m_chooseDateButton,
+                        m_notesEdit};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
     connectFields();
     clearFields(false);
 }
@@ -192,6 +225,12 @@ void ItemEditor::relayout(int H) {
     m_expiryBlock->show();
     m_notesBlock->show();
     m_pages->setTabVisible(1, p != Layout::AllOnFirstPage);
+    m_expiryElsewhereNote->setVisible(p == Layout::AllOnSecondPage);
+}
+
+void ItemEditor::focusFirstField() {
+    m_pages->setCurrentIndex(0);
+    m_urlField->setFocus(Qt::OtherFocusReason);
 }
 
 void ItemEditor::resizeEvent(QResizeEvent *event) {
@@ -638,6 +677,8 @@ void ItemEditor::retranslate(int language) {
     m_copyExtraButton->setToolTip(t(Text::CopyUrlHint));
     m_showPasswordButton->setToolTip(t(Text::ShowPasswordHint));
     m_expiryCaption->setText(t(Text::ExpiryDate));
+    m_expiryElsewhereNote->setText(
+        QString::fromStdString(formatText(language, Text::ExpiryOnOtherPage, {rv::text(language, Text::OtherPage)})));
     m_chooseDateButton->setText(t(Text::ChooseDate));
     m_chooseDateButton->setToolTip(t(Text::ChooseExpiryDateHint));
     m_deleteDateButton->setToolTip(t(Text::DeleteExpiryDateHint));

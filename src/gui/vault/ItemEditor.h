@@ -47,6 +47,9 @@ public:
     void relayout(int H);
     Layout placement() const { return m_placement; }
 
+    // The first page, with the cursor in its first field (the URL).
+    void focusFirstField();
+
     // How the editor finds the item it edits: the item chosen in the lists at the moment of the commit.
     void setItemLookup(std::function<Item *()> lookup);
 
@@ -144,6 +147,7 @@ private:
     QToolButton *m_sequenceWizardButton;
     LoginSequenceDialog *m_sequenceEditor = nullptr; // made at the first use
     RecorderPorts m_recorderPorts;
+    QLabel *m_expiryElsewhereNote; // on the first page while the expiry date stands on the second
     QLabel *m_expiryCaption;
     QLabel *m_expiryDateLabel;
     ExpiryState m_expiryShown = ExpiryState::NoDate;

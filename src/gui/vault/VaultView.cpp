@@ -8,6 +8,7 @@
 #include "gui/vault/SearchHitModel.h"
 #include "vault/VaultEditing.h"
 
+#include <QAction>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -39,7 +40,8 @@ QListView *makeList(QWidget *parent, const char *name, QAbstractItemModel *model
 
 VaultView::VaultView(Application &app, QWidget *parent) : QWidget(parent), m_app(app) {
     setObjectName(QStringLiteral("vaultView"));
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    auto *splitter = m_listSplitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("listSplitter"));
     splitter->setChildrenCollapsible(false);
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -52,6 +54,7 @@ VaultView::VaultView(Application &app, QWidget *parent) : QWidget(parent), m_app
     m_groupList = makeList(m_groupsBox, "groupList", m_groups);
     m_groupList->setAcceptDrops(true);
     m_groupList->viewport()->installEventFilter(this);
+    m_groupList->installEventFilter(this);
     (new QVBoxLayout(m_groupsBox))->addWidget(m_groupList);
     // Selection, not the current row: the current row can sit on an entry that is not selected (after the list
     // got the focus), and a click on it must still choose it.
@@ -71,6 +74,7 @@ VaultView::VaultView(Application &app, QWidget *parent) : QWidget(parent), m_app
     m_itemList->setDragEnabled(true);
     m_itemList->setDragDropMode(QAbstractItemView::DragOnly);
     m_itemList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_itemList->installEventFilter(this);
     m_hits = new SearchHitModel(this);
     m_searchHitList = makeList(m_itemStack, "searchHitList", m_hits);
     m_itemStack->addWidget(m_itemList);
@@ -99,6 +103,17 @@ VaultView::VaultView(Application &app, QWidget *parent) : QWidget(parent), m_app
         m_loginAction->setEnabled(static_cast<bool>(m_login) && !selectedItem().empty());
         m_itemContextMenu->popup(m_itemList->viewport()->mapToGlobal(pos));
     });
+
+    // Ctrl+F anywhere in the window goes to the search.
+    auto *find = new QAction(this);
+    find->setObjectName(QStringLiteral("findAction"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] {
+        m_searchField->setFocus(Qt::ShortcutFocusReason);
+        m_searchField->selectAll();
+    });
+    addAction(find);
 
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
@@ -210,11 +225,16 @@ void VaultView::addGroup() {
     case EditResult::Exists:
         tell(text(Text::GroupExists));
         return;
-    case EditResult::Done:
-        m_groups->append(*name);
+    case EditResult::Done: {
+        const int row = m_groups->append(*name);
         emit modified();
         m_app.diagnostics.logEntry("GroepenToevoegen", "Group added.");
+        // The new group is the chosen one, with the cursor on it.
+        selectRow(m_groupList, row);
+        m_groupList->scrollTo(m_groups->index(row));
+        m_groupList->setFocus(Qt::OtherFocusReason);
         return;
+    }
     default:
         return;
     }
@@ -242,10 +262,19 @@ void VaultView::renameGroup() {
         tell(text(Text::GroupExists));
         return;
     case EditResult::Done:
-        groupsChanged();
-        return;
+        break;
     default:
         return;
+    }
+    // The renamed group stays the chosen one, also where the new name puts it elsewhere in a sorted list.
+    fillGroupList();
+    emit modified();
+    const int row = m_groups->rowOf(*name);
+    if (row >= 0) {
+        selectRow(m_groupList, row);
+        m_groupList->scrollTo(m_groups->index(row));
+    } else {
+        groupSelected();
     }
 }
 
@@ -271,13 +300,18 @@ void VaultView::addItem() {
         diag.debugEntry("MenuItemToevoegen", "ZitInGroep");
         tell(text(Text::ItemExists));
         return;
-    case EditResult::Done:
+    case EditResult::Done: {
         diag.debugEntry("MenuItemToevoegen", "High(Items)=" + std::to_string(m_app.vault.items.size() - 1));
-        m_items->append(*name);
+        const int row = m_items->append(*name);
         emit modified();
         diag.logEntry("MenuItemToevoegen", "Item added.");
         diag.debugEntry("MenuItemToevoegen", "Item added");
+        // The new item is the chosen one; its first field waits for its contents.
+        selectRow(m_itemList, row);
+        m_itemList->scrollTo(m_items->index(row));
+        emit itemAdded();
         return;
+    }
     default:
         return;
     }
@@ -316,6 +350,7 @@ void VaultView::renameItem() {
     const QSignalBlocker quiet(m_itemList->selectionModel());
     const int row = m_items->rename(m_itemList->currentIndex().row(), *name);
     selectRow(m_itemList, row);
+    m_itemList->scrollTo(m_items->index(row));
     m_itemList->viewport()->update();
     emit modified();
 }
@@ -396,18 +431,50 @@ bool VaultView::eventFilter(QObject *object, QEvent *event) {
         }
         return false;
     }
-    if (object == m_searchField && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_hits->rowCount() > 0) {
-        m_searchHitList->setFocus();
-        m_searchHitList->setCurrentIndex(m_hits->index(0));
-        return true;
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(object, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (object == m_searchField && plain) {
+        if (key->key() == Qt::Key_Down && m_hits->rowCount() > 0) {
+            m_searchHitList->setFocus();
+            m_searchHitList->setCurrentIndex(m_hits->index(0));
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            // Escape leaves the search: emptied, and back to the item list.
+            m_searchField->clear();
+            m_itemList->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    if ((object == m_groupList || object == m_itemList) && plain) {
+        const bool groups = object == m_groupList;
+        switch (key->key()) {
+        case Qt::Key_Delete:
+            groups ? deleteGroup() : deleteItem();
+            return true;
+        case Qt::Key_F2:
+            groups ? renameGroup() : renameItem();
+            return true;
+        case Qt::Key_Insert:
+            groups ? addGroup() : addItem();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter on an item logs in, as a double-click does.
+            if (groups || !m_login || selectedItem().empty()) return false;
+            m_login(LoginTrigger::DoubleClick);
+            return true;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(object, event);
 }
 
 void VaultView::retranslate(int language) {
-    m_groupsBox->setTitle(uiText(language, Text::GroupsMenu));
-    m_itemsBox->setTitle(uiText(language, Text::ItemsMenu));
+    m_groupsBox->setTitle(uiText(language, Text::GroupListCaption));
+    m_itemsBox->setTitle(uiText(language, Text::ItemListCaption));
     m_loginAction->setText(uiText(language, Text::Login));
     m_searchField->setPlaceholderText(uiText(language, Text::SearchAllGroups));
     // The names a screen reader announces, and by which the lists and the search are found: their captions.

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QSplitter;
 class QStackedWidget;
 
 namespace rv {
@@ -56,6 +57,9 @@ public:
 
     void retranslate(int language);
 
+    // The splitter between the group list and the item list.
+    QSplitter *listSplitter() const { return m_listSplitter; }
+
 signals:
     // A command is about to change the lists or the choice: a field being edited must commit first.
     void commitRequested();
@@ -63,6 +67,8 @@ signals:
     void selectionChanged();
     // The vault changed.
     void modified();
+    // An item was added and chosen: its first field is to get the cursor.
+    void itemAdded();
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -85,6 +91,7 @@ private:
 
     Application &m_app;
     std::function<void(LoginTrigger)> m_login;
+    QSplitter *m_listSplitter;
     QGroupBox *m_groupsBox;
     QGroupBox *m_itemsBox;
     QListView *m_groupList;
