@@ -1,4 +1,5 @@
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XRecordInputRecorder.h"
@@ -103,7 +104,10 @@ TEST(WindowSystemWithWindowManager, ActivatesAMinimisedWindow) {
     w.resize(300, 200);
     ASSERT_TRUE(showActive(w));
     w.showMinimized();
-    ASSERT_TRUE(waitFor([&] { return w.isMinimized() && windows->activeWindow() != idOf(w); }));
+    // Qt calls the window minimised at once; the window manager has done it when the window is no longer exposed.
+    // Activating it before would race with the minimising, which might then come last.
+    ASSERT_TRUE(waitFor(
+        [&] { return w.isMinimized() && !w.windowHandle()->isExposed() && windows->activeWindow() != idOf(w); }));
     ASSERT_TRUE(windows->activate(idOf(w)));
     EXPECT_TRUE(waitFor([&] { return !w.isMinimized() && w.isActiveWindow(); }));
 }
