@@ -165,20 +165,25 @@ def ok(step):
     print(f"ok: {step} ({time.monotonic() - STARTED:.1f} s)")
 
 
+def open_vault(vault, password):
+    """The vault of the last session is reopened at start: its password prompt is a real dialog, answered by typing.
+    Nothing to do when the program already shows the vault."""
+    if find(pyatspi.ROLE_FRAME, f"Rudavadu [{vault}]") is None:
+        prompt = wait_for(
+            "the password prompt",
+            lambda: find(pyatspi.ROLE_PASSWORD_TEXT, "Geef wachtwoord voor " + vault + ":"),
+            timeout=40,
+        )
+        click(prompt)
+        wait_for("the focus in the password prompt", lambda: prompt.getState().contains(pyatspi.STATE_FOCUSED))
+        xdotool("type", "--delay", 20, password)
+        xdotool("key", "Return")
+    wait_for("the main window with the vault", lambda: find(pyatspi.ROLE_FRAME, f"Rudavadu [{vault}]"))
+
+
 def main():
     vault, password = sys.argv[1], sys.argv[2]
-
-    # The vault of the last session is reopened: its password prompt is a real dialog, answered by typing.
-    prompt = wait_for(
-        "the password prompt",
-        lambda: find(pyatspi.ROLE_PASSWORD_TEXT, "Geef wachtwoord voor " + vault + ":"),
-        timeout=40,
-    )
-    click(prompt)
-    wait_for("the focus in the password prompt", lambda: prompt.getState().contains(pyatspi.STATE_FOCUSED))
-    xdotool("type", "--delay", 20, password)
-    xdotool("key", "Return")
-    wait_for("the main window with the vault", lambda: find(pyatspi.ROLE_FRAME, f"Rudavadu [{vault}]"))
+    open_vault(vault, password)
     ok("the vault reopened after its password was typed")
 
     # Choose a group and an item with the mouse; the editor shows the item's URL.

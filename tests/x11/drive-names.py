@@ -95,13 +95,7 @@ def check_names(language):
 
 def main():
     vault, password = sys.argv[1], sys.argv[2]
-    prompt = wait_for("the password prompt",
-                      lambda: find(pyatspi.ROLE_PASSWORD_TEXT, "Geef wachtwoord voor " + vault + ":"), timeout=40)
-    click(prompt)
-    wait_for("the focus in the password prompt", lambda: prompt.getState().contains(pyatspi.STATE_FOCUSED))
-    xdotool("type", "--delay", 20, password)
-    xdotool("key", "Return")
-    wait_for("the main window with the vault", lambda: find(pyatspi.ROLE_FRAME, f"Rudavadu [{vault}]"))
+    drive.open_vault(vault, password)
 
     # Dutch: choose the item by the lists' names, then find every detail control by its name.
     nl = NAMES["nl"]

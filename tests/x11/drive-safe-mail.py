@@ -31,13 +31,7 @@ def alert_texts():
 
 def main():
     vault, password, new_path = sys.argv[1:4]
-    prompt = wait_for("the password prompt",
-                      lambda: find(pyatspi.ROLE_PASSWORD_TEXT, "Geef wachtwoord voor " + vault + ":"), timeout=40)
-    click(prompt)
-    wait_for("the focus in the password prompt", lambda: prompt.getState().contains(pyatspi.STATE_FOCUSED))
-    xdotool("type", "--delay", 20, password)
-    xdotool("key", "Return")
-    wait_for("the main window with the vault", lambda: find(pyatspi.ROLE_FRAME, f"Rudavadu [{vault}]"))
+    lists.open_vault(vault, password)
     ok("the vault reopened")
 
     # File > Save by its shortcut, a new name typed into the file dialog, the new password twice.

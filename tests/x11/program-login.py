@@ -36,18 +36,7 @@ def main():
     log, vault, password, mode, item, user, item_password, count = sys.argv[1:9]
     count = int(count)
 
-    # Reopened at start: the password prompt, unless this program already shows the vault.
-    if drive.find(pyatspi.ROLE_FRAME, f"Rudavadu [{vault}]") is None:
-        prompt = drive.wait_for(
-            "the password prompt",
-            lambda: drive.find(pyatspi.ROLE_PASSWORD_TEXT, "Geef wachtwoord voor " + vault + ":"),
-            timeout=40,
-        )
-        drive.click(prompt)
-        drive.wait_for("the focus in the password prompt", lambda: prompt.getState().contains(pyatspi.STATE_FOCUSED))
-        drive.xdotool("type", "--delay", 20, password)
-        drive.xdotool("key", "Return")
-    drive.wait_for("the main window with the vault", lambda: drive.find(pyatspi.ROLE_FRAME, f"Rudavadu [{vault}]"))
+    drive.open_vault(vault, password)
     drive.click(drive.entry("Groepen", "Web"))
     drive.list_shows("Items", ["Sequence", "Standaard"])
 

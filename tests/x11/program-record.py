@@ -125,13 +125,7 @@ def main():
     log, vault, password, user, item_password = sys.argv[1:6]
     frame = f"Rudavadu [{vault}]"
 
-    prompt = wait_for("the password prompt",
-                      lambda: find(pyatspi.ROLE_PASSWORD_TEXT, "Geef wachtwoord voor " + vault + ":"), timeout=40)
-    click(prompt)
-    wait_for("the focus in the password prompt", lambda: prompt.getState().contains(pyatspi.STATE_FOCUSED))
-    xdotool("type", "--delay", 20, password)
-    xdotool("key", "Return")
-    wait_for("the main window with the vault", lambda: find(pyatspi.ROLE_FRAME, frame))
+    drive.open_vault(vault, password)
     click(drive.entry("Groepen", "Web"))
     click(drive.entry("Items", "Sequence"))
     wait_for("the item's user name", lambda: text_of(pyatspi.ROLE_TEXT, "Gebruikersnaam (of email-adres)") == "oud.naam")
