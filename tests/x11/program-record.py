@@ -134,13 +134,18 @@ def main():
     def wizard():
         click(wait_for("the Wz button", lambda: find_where(lambda o: "wizard" in o.name, role=pyatspi.ROLE_PUSH_BUTTON)))
 
+    def editor_with_username():
+        """The editor opened afresh on the item, with the user name field added after "<URL>"."""
+        wizard()
+        editor = dialog("Login sequence maken")
+        list_is(editor, "Opdrachten", ["<URL>"])
+        choose(editor, FIELD, "Username")
+        press(editor, "Voeg toe")
+        list_is(editor, "Opdrachten", ["<URL>", "<Username>"])
+        return editor
+
     # The editor in Dutch, by mouse and keyboard.
-    wizard()
-    editor = dialog("Login sequence maken")
-    list_is(editor, "Opdrachten", ["<URL>"])
-    choose(editor, FIELD, "Username")
-    press(editor, "Voeg toe")
-    list_is(editor, "Opdrachten", ["<URL>", "<Username>"])
+    editor = editor_with_username()
     press(editor, "Ctrl")
     press(editor, "Tab")
     count = wait_for("the count", lambda: find(pyatspi.ROLE_SPIN_BUTTON, "Aantal", root=editor))
@@ -177,12 +182,7 @@ def main():
     wait_for("the editor to close", lambda: find(pyatspi.ROLE_DIALOG, "Login sequence maken") is None)
     if text_of(pyatspi.ROLE_TEXT, "Login sequence"):
         fail("Cancel stored a sequence")
-    wizard()
-    editor = dialog("Login sequence maken")
-    list_is(editor, "Opdrachten", ["<URL>"])
-    choose(editor, FIELD, "Username")
-    press(editor, "Voeg toe")
-    list_is(editor, "Opdrachten", ["<URL>", "<Username>"])
+    editor = editor_with_username()
     xdotool("key", "Escape")
     wait_for("Escape to close the editor", lambda: find(pyatspi.ROLE_DIALOG, "Login sequence maken") is None)
     if text_of(pyatspi.ROLE_TEXT, "Login sequence"):
